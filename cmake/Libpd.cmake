@@ -1,0 +1,47 @@
+# libpd with several engine instances, built from Debian's Pure Data source,
+# which tools/setup.sh fetches into a cache outside the tree.
+if(DEFINED ENV{TARVELIN_CACHE})
+    set(_tarvelinCache "$ENV{TARVELIN_CACHE}")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+    set(_tarvelinCache "$ENV{XDG_CACHE_HOME}/tarvelin")
+else()
+    set(_tarvelinCache "$ENV{HOME}/.cache/tarvelin")
+endif()
+set(TARVELIN_PD_SOURCE_DIR "${_tarvelinCache}/puredata-0.53.1+ds" CACHE PATH "Pure Data 0.53.1 source tree")
+
+set(_pdSrc "${TARVELIN_PD_SOURCE_DIR}/src")
+if(NOT EXISTS "${_pdSrc}/z_libpd.c")
+    message(FATAL_ERROR "No Pure Data source in ${TARVELIN_PD_SOURCE_DIR}: run tools/setup.sh first")
+endif()
+
+# The engine's core list, as Pd's own build defines it.
+file(READ "${_pdSrc}/Makefile.am" _pdMakefile)
+string(REGEX MATCH "pd_SOURCES_core = [^$]*" _pdCore "${_pdMakefile}")
+string(REGEX MATCHALL "[a-z_0-9]+\\.c" _pdCore "${_pdCore}")
+list(LENGTH _pdCore _pdCoreCount)
+if(_pdCoreCount LESS 40)
+    message(FATAL_ERROR "Could not read the engine's source list from ${_pdSrc}/Makefile.am")
+endif()
+list(TRANSFORM _pdCore PREPEND "${_pdSrc}/")
+
+add_library(libpd STATIC
+    ${_pdCore}
+    "${_pdSrc}/d_fft_fftsg.c"
+    "${_pdSrc}/z_libpd.c"
+    "${_pdSrc}/z_hooks.c"
+    "${_pdSrc}/x_libpdreceive.c"
+    "${_pdSrc}/s_audio_dummy.c"
+    "${_pdSrc}/s_libpdmidi.c")
+set_target_properties(libpd PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    C_VISIBILITY_PRESET hidden
+    OUTPUT_NAME tarvelin_libpd)
+target_include_directories(libpd SYSTEM PUBLIC "${_pdSrc}")
+target_compile_definitions(libpd
+    PUBLIC PDINSTANCE=1 PDTHREADS=1
+    # The plug-in must not change its host's locale; numbers are read under a
+    # per-thread C locale instead.
+    PRIVATE PD USEAPI_DUMMY HAVE_UNISTD_H HAVE_LIBDL HAVE_ALLOCA_H LIBPD_NO_NUMERIC=1)
+target_compile_options(libpd PRIVATE -w -O3)
+find_package(Threads REQUIRED)
+target_link_libraries(libpd PUBLIC Threads::Threads ${CMAKE_DL_LIBS} m)

@@ -1,0 +1,57 @@
+#pragma once
+
+/*  Routes libpd's process-wide hooks, and messages sent to bound names, to the
+    owner of the engine instance in which they happened. Each engine instance
+    has its own symbol table, so one fixed name can be bound to a different
+    receiver object in every instance; the hooks look that object up in the
+    instance that is current when the engine calls them.
+*/
+
+#include <m_pd.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef void (*t_libpd_multi_banghook) (void* owner, const char* recv);
+typedef void (*t_libpd_multi_floathook) (void* owner, const char* recv, float f);
+typedef void (*t_libpd_multi_symbolhook) (void* owner, const char* recv, const char* symbol);
+typedef void (*t_libpd_multi_listhook) (void* owner, const char* recv, int argc, t_atom* argv);
+typedef void (*t_libpd_multi_messagehook) (void* owner, const char* recv, const char* selector, int argc, t_atom* argv);
+
+typedef void (*t_libpd_multi_noteonhook) (void* owner, int channel, int pitch, int velocity);
+typedef void (*t_libpd_multi_controlchangehook) (void* owner, int channel, int controller, int value);
+typedef void (*t_libpd_multi_programchangehook) (void* owner, int channel, int value);
+typedef void (*t_libpd_multi_pitchbendhook) (void* owner, int channel, int value);
+typedef void (*t_libpd_multi_aftertouchhook) (void* owner, int channel, int value);
+typedef void (*t_libpd_multi_polyaftertouchhook) (void* owner, int channel, int pitch, int value);
+typedef void (*t_libpd_multi_midibytehook) (void* owner, int port, int byte);
+
+typedef void (*t_libpd_multi_printhook) (void* owner, const char* text);
+
+/* Installs the hooks, initialises the engine and registers the receiver
+   classes. Runs once per process, however many threads call it at once. */
+void libpd_multi_setup (void);
+
+/* Each creates an object bound in the current engine instance, or returns NULL. */
+t_pd* libpd_multi_receiver_create (void* owner, const char* name,
+                                   t_libpd_multi_banghook banghook,
+                                   t_libpd_multi_floathook floathook,
+                                   t_libpd_multi_symbolhook symbolhook,
+                                   t_libpd_multi_listhook listhook,
+                                   t_libpd_multi_messagehook messagehook);
+
+t_pd* libpd_multi_midi_create (void* owner,
+                               t_libpd_multi_noteonhook noteonhook,
+                               t_libpd_multi_controlchangehook controlchangehook,
+                               t_libpd_multi_programchangehook programchangehook,
+                               t_libpd_multi_pitchbendhook pitchbendhook,
+                               t_libpd_multi_aftertouchhook aftertouchhook,
+                               t_libpd_multi_polyaftertouchhook polyaftertouchhook,
+                               t_libpd_multi_midibytehook midibytehook);
+
+t_pd* libpd_multi_print_create (void* owner, t_libpd_multi_printhook printhook);
+
+#ifdef __cplusplus
+}
+#endif

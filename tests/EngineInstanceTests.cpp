@@ -1,0 +1,149 @@
+#include "RecordingInstance.h"
+
+#include <gtest/gtest.h>
+#include <z_libpd.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using Events = std::vector<std::string>;
+
+TEST (EngineInstance, OpensThePatchFromTheGivenDirectory)
+{
+    RecordingInstance engine ("engine.pd");
+    EXPECT_TRUE (engine.hasPatch());
+
+    RecordingInstance missing ("no-such-patch.pd");
+    EXPECT_FALSE (missing.hasPatch());
+}
+
+TEST (EngineInstance, ClosePatchLeavesNoPatch)
+{
+    RecordingInstance engine ("engine.pd");
+    engine.closePatch();
+    EXPECT_FALSE (engine.hasPatch());
+
+    engine.sendBang ("ping");
+    EXPECT_EQ (engine.takePrints(), Events {});
+}
+
+TEST (EngineInstance, TwoInstancesKeepTheirPrintsMidiAndMessagesApart)
+{
+    RecordingInstance first ("engine.pd"), second ("engine.pd");
+
+    first.sendMessage ("ping", "list", { "from", "first" });
+    second.sendNoteOn (0, 0, 0);   // nothing comes back from a note sent in
+    second.sendList ("note", { 60.0f, 100.0f, 3.0f });
+    second.sendFloat ("forward", 7.0f);
+
+    EXPECT_EQ (first.takePrints(), (Events { "ping: list from first" }));
+    EXPECT_EQ (second.takePrints(), Events {});
+    EXPECT_EQ (first.takeEvents(), Events {});
+    EXPECT_EQ (second.takeEvents(), (Events { "float tarvelin 7", "noteOn 2 60 100" }));   // messages, then MIDI
+}
+
+TEST (EngineInstance, SendsReachTheBoundNameWithTheirSelectors)
+{
+    RecordingInstance engine ("engine.pd");
+
+    engine.sendBang ("forward");
+    engine.sendFloat ("forward", -1.5f);
+    engine.sendMessage ("forward", "symbol", { "foo" });
+    engine.sendMessage ("forward", "set", { 1.0f, "x" });
+    engine.sendList ("forward", { 2.0f, "y" });
+    engine.sendMessage ("forward", "list", {});
+
+    EXPECT_EQ (engine.takeEvents(), (Events {
+        "bang tarvelin",
+        "float tarvelin -1.5",
+        "symbol tarvelin 'foo'",
+        "message tarvelin set 1 'x'",
+        "list tarvelin 2 'y'",
+        "list tarvelin",
+    }));
+}
+
+TEST (EngineInstance, PointerAtomsArriveAsFloatZero)
+{
+    RecordingInstance engine ("engine.pd");
+    engine.sendBang ("pointer");
+    EXPECT_EQ (engine.takeEvents(), (Events { "list tarvelin 1 0 'x'" }));
+}
+
+TEST (EngineInstance, MidiFromThePatchKeepsItsValues)
+{
+    RecordingInstance engine ("engine.pd");
+    engine.sendList ("note", { 61.0f, 0.0f, 16.0f });
+    engine.sendList ("cc", { 127.0f, 7.0f, 1.0f });
+    EXPECT_EQ (engine.takeEvents(), (Events { "noteOn 15 61 0", "controlChange 0 7 127" }));
+}
+
+TEST (EngineInstance, BindingANameTwiceMakesOneReceiver)
+{
+    RecordingInstance engine ("engine.pd");
+    engine.bind ("tarvelin");
+    engine.sendBang ("forward");
+    EXPECT_EQ (engine.takeEvents(), (Events { "bang tarvelin" }));
+}
+
+TEST (EngineInstance, ListsLongerThanTheAtomScratchAreCut)
+{
+    RecordingInstance engine ("longlist.pd");
+    std::vector<pd::Atom> list (600, pd::Atom (1.0f));
+    list[511] = pd::Atom (2.0f);
+    engine.sendList ("forward", list);
+
+    std::string expected = "list tarvelin";
+    for (size_t i = 0; i < pd::Instance::atomScratchSize; ++i)
+        expected += i == 511 ? " 2" : " 1";
+
+    EXPECT_EQ (engine.takeEvents(), Events { expected });
+}
+
+TEST (EngineInstance, LongListsFromThePatchArriveWhole)
+{
+    RecordingInstance engine ("longlist.pd");
+    engine.sendBang ("makelong");
+    const auto events = engine.takeEvents();
+    ASSERT_EQ (events.size(), 1u);
+    EXPECT_EQ (events[0].rfind ("list tarvelin 0 1 2 ", 0), 0u);
+    EXPECT_NE (events[0].find (" 598 599"), std::string::npos);
+}
+
+TEST (EngineInstance, TeardownAfterAFailedOpenFreesEverything)
+{
+    const int before = libpd_num_instances();
+    {
+        RecordingInstance missing ("no-such-patch.pd");
+        EXPECT_EQ (libpd_num_instances(), before + 1);
+    }
+    EXPECT_EQ (libpd_num_instances(), before);
+
+    RecordingInstance next ("engine.pd");
+    next.sendBang ("ping");
+    EXPECT_EQ (next.takePrints(), (Events { "ping: bang" }));
+}
+
+TEST (EngineInstance, InstancesCreatedAtOnceOnSeveralThreadsAllWork)
+{
+    constexpr int numThreads = 8;
+    std::atomic<int> waiting { numThreads };
+    std::vector<std::unique_ptr<RecordingInstance>> engines (numThreads);
+    std::vector<std::thread> threads;
+
+    for (int i = 0; i < numThreads; ++i)
+        threads.emplace_back ([&, i]
+        {
+            for (--waiting; waiting > 0;)
+                std::this_thread::yield();
+            engines[(size_t) i] = std::make_unique<RecordingInstance> ("engine.pd");
+            engines[(size_t) i]->sendFloat ("ping", (float) i);
+        });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    for (int i = 0; i < numThreads; ++i)
+        EXPECT_EQ (engines[(size_t) i]->takePrints(), Events { "ping: " + std::to_string (i) });
+}

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the tools need on Debian 12, and
+# fetches the Pure Data source that libpd is built from. Safe to run again.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config dpkg-dev xz-utils locales
+    juce-modules-source
+    libpng-dev libjpeg62-turbo-dev zlib1g-dev libfreetype-dev libfontconfig1-dev
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libasound2-dev
+    libconcurrentqueue-dev libreaderwriterqueue-dev fonts-dejavu-core
+    libgtest-dev libbenchmark-dev xvfb
+)
+
+pdVersion=0.53.1
+pdCache="${TARVELIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarvelin}"
+pdSource="$pdCache/puredata-0.53.1+ds"
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing_packages() {
+    local p
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || echo "$p"
+    done
+}
+
+install_packages() {
+    local missing
+    missing=$(missing_packages)
+    [ -z "$missing" ] && return
+    echo "setup: installing $missing" | tr '\n' ' '; echo
+    as_root apt-get update -q
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -q --no-install-recommends $missing
+}
+
+# deb-src entries mirroring the Debian entries this machine already uses for
+# binaries, with the same options (apt refuses differing Signed-By values).
+srcEntries=/etc/apt/sources.list.d/tarvelin-deb-src
+add_source_entries() {
+    [ -f "$srcEntries.sources" ] || [ -f "$srcEntries.list" ] && return
+    local stanzas lines
+    stanzas=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+        awk -v RS= '/Types:[^\n]*deb/ && !/deb-src/ && /URIs:[^\n]*debian/ {
+                        sub(/Types:[^\n]*/, "Types: deb-src"); print; print "" }')
+    lines=$(grep -hE '^deb [^#]*debian' /etc/apt/sources.list 2>/dev/null | sed 's/^deb /deb-src /' || true)
+    if [ -z "$stanzas$lines" ]; then
+        echo "setup: found no Debian package entry to derive a deb-src entry from" >&2
+        exit 1
+    fi
+    [ -n "$stanzas" ] && echo "$stanzas" | as_root tee "$srcEntries.sources" >/dev/null
+    [ -n "$lines" ] && echo "$lines" | as_root tee "$srcEntries.list" >/dev/null
+    as_root apt-get update -q
+}
+
+fetch_pd_source() {
+    [ -f "$pdSource/src/z_libpd.c" ] && return
+    add_source_entries
+    mkdir -p "$pdCache"
+    (cd "$pdCache" && apt-get source -q "puredata=$(apt-cache showsrc puredata | awk '/^Version:/ { print $2; exit }')")
+    if ! grep -q "PD_BUGFIX_VERSION 1" "$pdSource/src/m_pd.h" ||
+       ! grep -q "PD_MINOR_VERSION 53" "$pdSource/src/m_pd.h"; then
+        echo "setup: expected Pure Data $pdVersion in $pdSource" >&2
+        exit 1
+    fi
+}
+
+# The tests run the engine under a comma-decimal locale.
+generate_locale() {
+    locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return
+    as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+    as_root locale-gen
+}
+
+install_packages
+fetch_pd_source
+generate_locale
+echo "setup: ready (Pure Data source in $pdSource)"
