@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <z_libpd.h>
+#include <pd/libpd_multi.h>
 
 #include <atomic>
 #include <memory>
@@ -113,6 +114,7 @@ TEST (EngineInstance, LongListsFromThePatchArriveWhole)
 
 TEST (EngineInstance, TeardownAfterAFailedOpenFreesEverything)
 {
+    libpd_multi_setup(); // the first setup also creates the engine's main instance
     const int before = libpd_num_instances();
     {
         RecordingInstance missing ("no-such-patch.pd");
@@ -146,4 +148,22 @@ TEST (EngineInstance, InstancesCreatedAtOnceOnSeveralThreadsAllWork)
 
     for (int i = 0; i < numThreads; ++i)
         EXPECT_EQ (engines[(size_t) i]->takePrints(), Events { "ping: " + std::to_string (i) });
+}
+
+// Text boxes are sized from the metrics that the start-up message reports.
+TEST (EngineInstance, TheEngineKnowsTheFrontEndFontMetrics)
+{
+    RecordingInstance engine;
+    const auto scope = engine.makeCurrent();
+    struct Metric { int size, zoom, pointSize, width, height; };
+    const Metric metrics[] = {
+        { 8, 1, 8, 5, 11 }, { 12, 1, 12, 7, 16 }, { 36, 1, 36, 22, 44 },
+        { 8, 2, 16, 10, 22 }, { 12, 2, 24, 14, 32 }, { 36, 2, 72, 44, 88 },
+    };
+    for (const auto& m : metrics)
+    {
+        EXPECT_EQ (sys_hostfontsize (m.size, m.zoom), m.pointSize) << m.size << " at zoom " << m.zoom;
+        EXPECT_EQ (sys_zoomfontwidth (m.size, m.zoom, 0), m.width) << m.size << " at zoom " << m.zoom;
+        EXPECT_EQ (sys_zoomfontheight (m.size, m.zoom, 0), m.height) << m.size << " at zoom " << m.zoom;
+    }
 }

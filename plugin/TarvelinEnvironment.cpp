@@ -1,0 +1,346 @@
+#include "TarvelinEnvironment.h"
+#include "TarvelinValueReaders.h"
+
+#include <m_pd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+namespace
+{
+    constexpr auto pluginVersion = "1.0.3";
+    constexpr auto separator = "/";
+    constexpr auto moduleExtensions = "so;dll;vst3";
+
+    // Bits of definedOptions, one per single-valued option.
+    enum OptionBit
+    {
+        midiInBit = 0,
+        midiOutBit = 1,
+        playheadBit = 2,
+        midiOnlyBit = 3,
+        tailLengthBit = 4,
+        latencyBit = 5,
+        codeBit = 6,
+        imageBit = 7,
+        typeBit = 8,
+        descriptionBit = 9,
+        keyBit = 10,
+        compatibilityBit = 11,
+        repeatable = -1
+    };
+
+    void checkType (const std::string& type)
+    {
+        if (type == "instrument")
+            throw std::string ("wrong: effect binary expected.");
+
+        if (type != "effect")
+            throw "\"" + type + " \"unknown.";
+    }
+
+    struct Option
+    {
+        const char* word;
+        int bit;
+        bool definedBeforeReading;
+        void (*read) (TarvelinEnvironment&, const std::string& value);
+    };
+
+    const Option options[] =
+    {
+        { "param",         repeatable,       false, [] (auto& e, auto& v) { e.params.push_back (readText (v)); } },
+        { "program",       repeatable,       false, [] (auto& e, auto& v) { e.programs.push_back (readText (v)); } },
+        { "bus",           repeatable,       false, [] (auto& e, auto& v) { e.buses.push_back (readIntegerPair (v)); } },
+        { "midiin",        midiInBit,        false, [] (auto& e, auto& v) { e.midiIn = readBoolean (v); } },
+        { "midiout",       midiOutBit,       false, [] (auto& e, auto& v) { e.midiOut = readBoolean (v); } },
+        { "playhead",      playheadBit,      false, [] (auto& e, auto& v) { e.playhead = readBoolean (v) ? 1 : 0; } },
+        { "midionly",      midiOnlyBit,      false, [] (auto& e, auto& v) { e.midiOnly = readBoolean (v); } },
+        { "key",           keyBit,           false, [] (auto& e, auto& v) { e.key = readBoolean (v); } },
+        { "latency",       latencyBit,       false, [] (auto& e, auto& v) { e.latency = readInteger (v); } },
+        { "taillength",    tailLengthBit,    false, [] (auto& e, auto& v) { e.tailLength = readFloat (v); } },
+        { "code",          codeBit,          false, [] (auto& e, auto& v) { e.code = readCode (v); } },
+        { "image",         imageBit,         false, [] (auto& e, auto& v) { e.image = readText (v); } },
+        { "description",   descriptionBit,   false, [] (auto& e, auto& v) { e.description = readText (v); } },
+        { "compatibility", compatibilityBit, false, [] (auto& e, auto& v) { e.compatibility = readText (v); } },
+        { "type",          typeBit,          true,  [] (auto&, auto& v)   { checkType (readText (v)); } }
+    };
+
+    const Option& findOption (const std::string& word)
+    {
+        const auto option = std::find_if (std::begin (options), std::end (options),
+                                          [&word] (const Option& o) { return word == o.word; });
+
+        if (option == std::end (options))
+            throw std::string ("unknown option");
+
+        return *option;
+    }
+
+    bool isAcceptableModule (const juce::File& file)
+    {
+        return file.getFullPathName().isNotEmpty() && file.exists() && file.hasFileExtension (moduleExtensions);
+    }
+
+    std::string trimEnd (std::string text, const char* characters)
+    {
+        text.erase (text.find_last_not_of (characters) + 1);
+        return text;
+    }
+
+    // Reads a signed decimal integer after optional white space, then drops it
+    // and the character that follows (the dot) from the front of the text.
+    std::optional<int32_t> readVersionPart (std::string_view& text)
+    {
+        const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
+        const auto end = text.data() + text.size();
+        auto start = text.data() + std::min (text.find_first_not_of (" \t\n\v\f\r"), text.size());
+
+        if (start != end && *start == '+' && start + 1 != end && isDigit (start[1]))
+            ++start;
+
+        int32_t part = 0;
+        const auto parsed = std::from_chars (start, end, part);
+
+        if (parsed.ec != std::errc())
+            return {};
+
+        text.remove_prefix (std::min (text.size(), static_cast<size_t> (parsed.ptr - text.data()) + 1));
+        return part;
+    }
+}
+
+//==============================================================================
+const TarvelinEnvironment& TarvelinEnvironment::get()
+{
+    static const TarvelinEnvironment environment = build (juce::File::getSpecialLocation (juce::File::currentExecutableFile),
+                                                          juce::File::getSpecialLocation (juce::File::currentApplicationFile));
+    return environment;
+}
+
+std::string TarvelinEnvironment::getPluginName()                               { return get().name; }
+const char* TarvelinEnvironment::getPluginNameChars()                          { return get().name.c_str(); }
+std::string TarvelinEnvironment::getPluginDescription()                        { return get().description; }
+std::string TarvelinEnvironment::getImageName()                                { return get().image; }
+std::string TarvelinEnvironment::getPatchName()                                { return get().patchName; }
+std::string TarvelinEnvironment::getPatchPath()                                { return get().patchDirectory; }
+bool TarvelinEnvironment::isValid()                                            { return get().valid; }
+int32_t TarvelinEnvironment::getPluginCode()                                   { return get().code; }
+bool TarvelinEnvironment::wantsMidiInput()                                     { return get().midiIn; }
+bool TarvelinEnvironment::wantsMidiOutput()                                    { return get().midiOut; }
+bool TarvelinEnvironment::wantsKeyboard()                                      { return get().key; }
+int32_t TarvelinEnvironment::wantsPlayhead()                                   { return get().playhead; }
+bool TarvelinEnvironment::isMidiOnly()                                         { return get().midiOnly; }
+float TarvelinEnvironment::getTailLength()                                     { return get().tailLength; }
+int32_t TarvelinEnvironment::getLatency()                                      { return get().latency; }
+const std::vector<std::string>& TarvelinEnvironment::getPrograms()             { return get().programs; }
+const std::vector<std::string>& TarvelinEnvironment::getParams()               { return get().params; }
+const std::vector<TarvelinEnvironment::Bus>& TarvelinEnvironment::getBuses()   { return get().buses; }
+const std::vector<std::string>& TarvelinEnvironment::getErrors()               { return get().errors; }
+
+std::string TarvelinEnvironment::getPdVersion()
+{
+    return std::to_string (PD_MAJOR_VERSION) + "." + std::to_string (PD_MINOR_VERSION) + "." + std::to_string (PD_BUGFIX_VERSION);
+}
+
+//==============================================================================
+TarvelinEnvironment TarvelinEnvironment::build (const juce::File& moduleFile, const juce::File& fallbackFile)
+{
+    TarvelinEnvironment environment;
+
+    if (environment.localisePlugin (moduleFile, fallbackFile))
+    {
+        const auto configuration = environment.findConfiguration();
+
+        // Without a configuration file there is nothing to complete.
+        if (! configuration.has_value())
+            return environment;
+
+        environment.readConfiguration (*configuration);
+    }
+
+    environment.runFinalChecks();
+    return environment;
+}
+
+bool TarvelinEnvironment::localisePlugin (const juce::File& moduleFile, const juce::File& fallbackFile)
+{
+    if (isAcceptableModule (moduleFile))
+    {
+        takeModule (moduleFile);
+        return true;
+    }
+
+    errors.push_back ("can't localize the plugin: ");
+    errors.push_back (moduleFile.getFullPathName().toStdString());
+
+    if (isAcceptableModule (fallbackFile))
+    {
+        errors.clear();
+        takeModule (fallbackFile);
+        return true;
+    }
+
+    errors.push_back (fallbackFile.getFullPathName().toStdString());
+    return false;
+}
+
+void TarvelinEnvironment::takeModule (const juce::File& moduleFile)
+{
+    name = moduleFile.getFileNameWithoutExtension().toStdString();
+    pluginDirectory = moduleFile.getParentDirectory().getFullPathName().toStdString();
+    patchName = name + ".pd";
+    patchDirectory = pluginDirectory;
+}
+
+std::optional<juce::File> TarvelinEnvironment::findConfiguration()
+{
+    const std::string candidates[] { patchDirectory + separator + name + ".txt",
+                                     patchDirectory + separator + name + separator + name + ".txt" };
+
+    for (const auto& candidate : candidates)
+        if (juce::File (candidate).exists())
+            return juce::File (candidate);
+
+    for (const auto& candidate : candidates)
+        errors.push_back ("can't find the configuration file \"" + candidate + "\"");
+
+    return {};
+}
+
+void TarvelinEnvironment::readConfiguration (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+
+    // A directory opens on POSIX systems but can't be read.
+    if (stream.failedToOpen() || file.isDirectory())
+    {
+        errors.push_back ("can't open the stream \"" + patchDirectory + separator + "\"");
+        return;
+    }
+
+    // A failed read doesn't advance the stream: stop rather than spin.
+    while (! stream.isExhausted() && stream.getStatus().wasOk())
+        readLine (stream.readNextLine().toStdString());
+
+    valid = true;
+}
+
+void TarvelinEnvironment::readLine (const std::string& line)
+{
+    const auto [word, value] = splitLine (line);
+
+    if (word.empty())
+        return;
+
+    try
+    {
+        handleOption (word, value);
+    }
+    catch (const std::string& error)
+    {
+        errors.push_back (word + " " + error);
+    }
+}
+
+void TarvelinEnvironment::handleOption (const std::string& word, const std::string& value)
+{
+    const auto& option = findOption (word);
+
+    if (option.bit == repeatable)
+    {
+        option.read (*this, value);
+        return;
+    }
+
+    const auto bit = 1u << option.bit;
+
+    if (isDefined (option.bit))
+        throw std::string ("already defined");
+
+    if (option.definedBeforeReading)
+        definedOptions |= bit;
+
+    option.read (*this, value);
+    definedOptions |= bit;
+}
+
+bool TarvelinEnvironment::isDefined (int bit) const noexcept
+{
+    return (definedOptions & (1u << bit)) != 0;
+}
+
+void TarvelinEnvironment::runFinalChecks()
+{
+    if (! isDefined (codeBit))
+        errors.push_back ("code not defined.");
+
+    if (! isDefined (typeBit))
+        errors.push_back ("type not defined.");
+
+    checkCompatibility();
+
+    if (programs.empty())
+        programs.emplace_back();
+
+    if (buses.empty())
+        buses.emplace_back (2, 2);
+}
+
+void TarvelinEnvironment::checkCompatibility()
+{
+    if (! isDefined (compatibilityBit))
+    {
+        errors.push_back ("compatibility not defined.");
+        return;
+    }
+
+    const auto patchVersion = versionNumber (compatibility);
+    const auto ownVersion = versionNumber (pluginVersion);
+
+    if (! patchVersion.has_value() || ! ownVersion.has_value())
+        errors.push_back ("compatibility version wrong syntax, should be \"major.minor.bug\".");
+    else if (*patchVersion > *ownVersion)
+        errors.push_back ("patch has been created for a newer version of the plugin v" + compatibility);
+}
+
+//==============================================================================
+std::pair<std::string, std::string> TarvelinEnvironment::splitLine (const std::string& line)
+{
+    const auto wordStart = line.find_first_not_of (' ');
+
+    if (wordStart == std::string::npos)
+        return {};
+
+    const auto wordEnd = line.find (' ', wordStart);
+
+    if (wordEnd == std::string::npos)
+        return { trimEnd (line.substr (wordStart), ";"), {} };
+
+    auto word = line.substr (wordStart, wordEnd - wordStart);
+    const auto valueStart = line.find_first_not_of (' ', wordEnd);
+
+    if (valueStart == std::string::npos)
+        return { std::move (word), {} };
+
+    return { std::move (word), trimEnd (line.substr (valueStart), "; ") };
+}
+
+std::optional<int64_t> TarvelinEnvironment::versionNumber (const std::string& version)
+{
+    std::string_view rest (version);
+    int64_t number = 0;
+
+    for (const int64_t weight : { 100, 10, 1 })
+    {
+        const auto part = readVersionPart (rest);
+
+        if (! part.has_value())
+            return {};
+
+        number += weight * *part;
+    }
+
+    return number;
+}

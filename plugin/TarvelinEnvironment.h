@@ -1,0 +1,104 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+/*  Which plug-in this copy of the module is: its name comes from the module
+    file's name, its patch and configuration file lie beside the module.
+
+    The process-wide record is built on the first call of any static getter
+    (the module's static initialisation asks for the plug-in code) and is
+    read-only afterwards, so the getters may be called from any thread.
+    Problems never escape: they become entries of the error list, and
+    isValid() tells whether a configuration file was read at all.
+*/
+class TarvelinEnvironment
+{
+public:
+    /** Numbers of input and output channels of one bus. */
+    using Bus = std::pair<int32_t, int32_t>;
+
+    //==============================================================================
+    static std::string getPluginName();
+    /** The name as characters that stay valid for the module's life. */
+    static const char* getPluginNameChars();
+    static std::string getPluginDescription();
+    static std::string getImageName();
+    static std::string getPatchName();
+    static std::string getPatchPath();
+    /** The linked engine's version, as "major.minor.bugfix". */
+    static std::string getPdVersion();
+    static bool isValid();
+    static int32_t getPluginCode();
+    static bool wantsMidiInput();
+    static bool wantsMidiOutput();
+    static bool wantsKeyboard();
+    static int32_t wantsPlayhead();
+    static bool isMidiOnly();
+    static float getTailLength();
+    static int32_t getLatency();
+    static const std::vector<std::string>& getPrograms();
+    static const std::vector<std::string>& getParams();
+    static const std::vector<Bus>& getBuses();
+    static const std::vector<std::string>& getErrors();
+
+    //==============================================================================
+    /** Builds a record for the given module file, or for the fallback file when
+        the module file can't be used. The process-wide record is built from the
+        running module and the host application.
+    */
+    static TarvelinEnvironment build (const juce::File& moduleFile, const juce::File& fallbackFile);
+
+    /** Splits a configuration line into its option word and its value, both
+        without the trailing semicolons; only spaces separate.
+    */
+    static std::pair<std::string, std::string> splitLine (const std::string& line);
+
+    /** Reads "major.minor.bug" as major * 100 + minor * 10 + bug, or nothing
+        when a part is missing or out of range.
+    */
+    static std::optional<int64_t> versionNumber (const std::string& version);
+
+    //==============================================================================
+    std::string name { "Tarvelin" };
+    std::string pluginDirectory;
+    std::string description;
+    int32_t code = 0x4B707139; // 'Kpq9'
+    std::string compatibility;
+    std::string patchName { "Tarvelin.pd" };
+    std::string patchDirectory;
+    std::string image;
+    bool valid = false;
+    uint32_t definedOptions = 0;
+    bool midiIn = false;
+    bool midiOut = false;
+    bool key = false;
+    int32_t playhead = 0;
+    bool midiOnly = false;
+    float tailLength = 0.0f;
+    int32_t latency = 0;
+    std::vector<std::string> programs;
+    std::vector<std::string> params;
+    std::vector<Bus> buses;
+    std::vector<std::string> errors;
+
+private:
+    TarvelinEnvironment() = default;
+
+    static const TarvelinEnvironment& get();
+
+    bool localisePlugin (const juce::File& moduleFile, const juce::File& fallbackFile);
+    void takeModule (const juce::File& moduleFile);
+    std::optional<juce::File> findConfiguration();
+    void readConfiguration (const juce::File& file);
+    void readLine (const std::string& line);
+    void handleOption (const std::string& word, const std::string& value);
+    void runFinalChecks();
+    void checkCompatibility();
+    bool isDefined (int bit) const noexcept;
+};
