@@ -112,32 +112,32 @@ namespace
 }
 
 //==============================================================================
-const TarvelinEnvironment& TarvelinEnvironment::get()
+const TarvelinEnvironment& TarvelinEnvironment::getModuleEnvironment()
 {
     static const TarvelinEnvironment environment = build (juce::File::getSpecialLocation (juce::File::currentExecutableFile),
                                                           juce::File::getSpecialLocation (juce::File::currentApplicationFile));
     return environment;
 }
 
-std::string TarvelinEnvironment::getPluginName()                               { return get().name; }
-const char* TarvelinEnvironment::getPluginNameChars()                          { return get().name.c_str(); }
-std::string TarvelinEnvironment::getPluginDescription()                        { return get().description; }
-std::string TarvelinEnvironment::getImageName()                                { return get().image; }
-std::string TarvelinEnvironment::getPatchName()                                { return get().patchName; }
-std::string TarvelinEnvironment::getPatchPath()                                { return get().patchDirectory; }
-bool TarvelinEnvironment::isValid()                                            { return get().valid; }
-int32_t TarvelinEnvironment::getPluginCode()                                   { return get().code; }
-bool TarvelinEnvironment::wantsMidiInput()                                     { return get().midiIn; }
-bool TarvelinEnvironment::wantsMidiOutput()                                    { return get().midiOut; }
-bool TarvelinEnvironment::wantsKeyboard()                                      { return get().key; }
-int32_t TarvelinEnvironment::wantsPlayhead()                                   { return get().playhead; }
-bool TarvelinEnvironment::isMidiOnly()                                         { return get().midiOnly; }
-float TarvelinEnvironment::getTailLength()                                     { return get().tailLength; }
-int32_t TarvelinEnvironment::getLatency()                                      { return get().latency; }
-const std::vector<std::string>& TarvelinEnvironment::getPrograms()             { return get().programs; }
-const std::vector<std::string>& TarvelinEnvironment::getParams()               { return get().params; }
-const std::vector<TarvelinEnvironment::Bus>& TarvelinEnvironment::getBuses()   { return get().buses; }
-const std::vector<std::string>& TarvelinEnvironment::getErrors()               { return get().errors; }
+std::string TarvelinEnvironment::getPluginName()                               { return getModuleEnvironment().name; }
+const char* TarvelinEnvironment::getPluginNameChars()                          { return getModuleEnvironment().name.c_str(); }
+std::string TarvelinEnvironment::getPluginDescription()                        { return getModuleEnvironment().description; }
+std::string TarvelinEnvironment::getImageName()                                { return getModuleEnvironment().image; }
+std::string TarvelinEnvironment::getPatchName()                                { return getModuleEnvironment().patchName; }
+std::string TarvelinEnvironment::getPatchPath()                                { return getModuleEnvironment().patchDirectory; }
+bool TarvelinEnvironment::isValid()                                            { return getModuleEnvironment().valid; }
+int32_t TarvelinEnvironment::getPluginCode()                                   { return getModuleEnvironment().code; }
+bool TarvelinEnvironment::wantsMidiInput()                                     { return getModuleEnvironment().midiIn; }
+bool TarvelinEnvironment::wantsMidiOutput()                                    { return getModuleEnvironment().midiOut; }
+bool TarvelinEnvironment::wantsKeyboard()                                      { return getModuleEnvironment().key; }
+int32_t TarvelinEnvironment::wantsPlayhead()                                   { return getModuleEnvironment().playhead; }
+bool TarvelinEnvironment::isMidiOnly()                                         { return getModuleEnvironment().midiOnly; }
+float TarvelinEnvironment::getTailLength()                                     { return getModuleEnvironment().tailLength; }
+int32_t TarvelinEnvironment::getLatency()                                      { return getModuleEnvironment().latency; }
+const std::vector<std::string>& TarvelinEnvironment::getPrograms()             { return getModuleEnvironment().programs; }
+const std::vector<std::string>& TarvelinEnvironment::getParams()               { return getModuleEnvironment().params; }
+const std::vector<TarvelinEnvironment::Bus>& TarvelinEnvironment::getBuses()   { return getModuleEnvironment().buses; }
+const std::vector<std::string>& TarvelinEnvironment::getErrors()               { return getModuleEnvironment().errors; }
 
 std::string TarvelinEnvironment::getPdVersion()
 {

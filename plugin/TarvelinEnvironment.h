@@ -47,6 +47,9 @@ public:
     static const std::vector<Bus>& getBuses();
     static const std::vector<std::string>& getErrors();
 
+    /** The record of the running module, built on first use. */
+    static const TarvelinEnvironment& getModuleEnvironment();
+
     //==============================================================================
     /** Builds a record for the given module file, or for the fallback file when
         the module file can't be used. The process-wide record is built from the
@@ -89,8 +92,6 @@ public:
 
 private:
     TarvelinEnvironment() = default;
-
-    static const TarvelinEnvironment& get();
 
     bool localisePlugin (const juce::File& moduleFile, const juce::File& fallbackFile);
     void takeModule (const juce::File& moduleFile);

@@ -1,0 +1,752 @@
+#include "TarvelinAudioProcessor.h"
+#include "GeneralNotation.h"
+#include "TarvelinAudioParameter.h"
+#include "TarvelinEnvironment.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <mutex>
+
+namespace
+{
+    using Level = TarvelinConsoleLevel;
+
+    // Saving and restoring talk to the patch directly: no block may run meanwhile.
+    class ScopedSuspension
+    {
+    public:
+        explicit ScopedSuspension (juce::AudioProcessor& p)  : processor (p), wasSuspended (p.isSuspended())
+        {
+            processor.suspendProcessing (true);
+        }
+
+        ~ScopedSuspension()
+        {
+            processor.suspendProcessing (wasSuspended);
+        }
+
+    private:
+        juce::AudioProcessor& processor;
+        const bool wasSuspended;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedSuspension)
+    };
+
+    const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const char* tagName)
+    {
+        for (const auto* child : parent.getChildIterator())
+            if (child->getTagName().equalsIgnoreCase (tagName))
+                return child;
+
+        return nullptr;
+    }
+
+    // The engine counts MIDI channels from 0, hosts from 1.
+    int hostChannel (int engineChannel)
+    {
+        return juce::jlimit (1, 16, engineChannel + 1);
+    }
+
+    // The engine's pitch bend is centred on 0, the host's on 8192.
+    constexpr int pitchBendCentre = 8192;
+
+    struct LiveProcessors
+    {
+        std::mutex mutex;
+        std::vector<TarvelinAudioProcessor*> processors;
+    };
+
+    LiveProcessors& getLiveProcessors()
+    {
+        static LiveProcessors live;
+        return live;
+    }
+
+    bool isRealTimeEvent (const juce::uint8* data, int numBytes)
+    {
+        switch (data[0])
+        {
+            case 0xf8: case 0xfa: case 0xfb: case 0xfc: case 0xfe:  return true;
+            case 0xff:                                              return numBytes == 1;
+            default:                                                return false;
+        }
+    }
+}
+
+//==============================================================================
+TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& environmentToUse)
+    : juce::AudioProcessor (makeBusesProperties (environmentToUse)),
+      environment (environmentToUse),
+      programNames (environment.programs)
+{
+    {
+        auto& live = getLiveProcessors();
+        const std::lock_guard<std::mutex> lock (live.mutex);
+        live.processors.push_back (this);
+    }
+
+    bind ("tarvelin");
+    addMessage (Level::normal, std::string ("Tarvelin ") + version + " for Pd " + TarvelinEnvironment::getPdVersion());
+
+    for (const auto& error : environment.errors)
+        addMessage (Level::error, "tarvelin " + error);
+
+    if (! environment.valid)
+        return;
+
+    parameterAtoms.resize (2);
+    playheadAtoms.reserve (3);
+    playheadAtoms.resize (1);
+
+    const auto layout = getBusesLayout();
+    prepareDsp (layout.getMainInputChannels(), layout.getMainOutputChannels(), getSampleRate(), getBlockSize());
+    updateLatency();
+    createParameters();
+    gestureFlags.assign ((size_t) getNumTarvelinParameters(), false);
+    openPatch (environment.patchDirectory, environment.patchName);
+    dequeueMessages();
+}
+
+TarvelinAudioProcessor::~TarvelinAudioProcessor()
+{
+    auto& live = getLiveProcessors();
+    const std::lock_guard<std::mutex> lock (live.mutex);
+    live.processors.erase (std::find (live.processors.begin(), live.processors.end(), this));
+}
+
+void TarvelinAudioProcessor::forEachLiveProcessor (const std::function<void (TarvelinAudioProcessor&)>& function)
+{
+    auto& live = getLiveProcessors();
+    const std::lock_guard<std::mutex> lock (live.mutex);
+
+    for (auto* processor : live.processors)
+        function (*processor);
+}
+
+juce::AudioProcessor::BusesProperties TarvelinAudioProcessor::makeBusesProperties (const TarvelinEnvironment& environment)
+{
+    const auto& buses = environment.buses;
+    BusesProperties properties;
+
+    if (buses.empty())
+        return properties.withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                         .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+
+    for (size_t i = 0; i < buses.size(); ++i)
+    {
+        const auto [inputs, outputs] = buses[i];
+        const auto number = juce::String (i + 1);
+        const bool enabledByDefault = i == 0;
+
+        // A count of 0 adds no bus but uses up its number; a negative one can't be a bus.
+        if (inputs > 0)
+            properties = properties.withInput ("Input " + number, juce::AudioChannelSet::canonicalChannelSet (inputs), enabledByDefault);
+
+        if (outputs > 0)
+            properties = properties.withOutput ("Ouput " + number, juce::AudioChannelSet::canonicalChannelSet (outputs), enabledByDefault);
+    }
+
+    return properties;
+}
+
+void TarvelinAudioProcessor::createParameters()
+{
+    const auto& lines = environment.params;
+
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        try
+        {
+            addParameter (TarvelinAudioParameter::createFromLine (lines[i]).release());
+        }
+        catch (const std::string& failure)
+        {
+            addMessage (Level::error, "tarvelin parameter " + std::to_string (i + 1) + ": " + failure);
+        }
+    }
+}
+
+// Every parameter is one of ours: the processor adds no other kind.
+TarvelinAudioParameter& TarvelinAudioProcessor::getTarvelinParameter (int index) const
+{
+    return *static_cast<TarvelinAudioParameter*> (getParameters().getUnchecked (index));
+}
+
+int TarvelinAudioProcessor::getNumTarvelinParameters() const
+{
+    return getParameters().size();
+}
+
+// The host hears the patch late by the configuration's latency and by the
+// delay that gathering host blocks into engine ticks adds.
+void TarvelinAudioProcessor::updateLatency()
+{
+    setLatencySamples (environment.latency + getBlockDelay());
+}
+
+//==============================================================================
+const juce::String TarvelinAudioProcessor::getName() const
+{
+    return juce::String::fromUTF8 (environment.name.c_str());
+}
+
+double TarvelinAudioProcessor::getTailLengthSeconds() const  { return environment.tailLength; }
+bool TarvelinAudioProcessor::acceptsMidi() const             { return environment.midiIn; }
+bool TarvelinAudioProcessor::producesMidi() const            { return environment.midiOut; }
+bool TarvelinAudioProcessor::isMidiEffect() const            { return environment.midiOnly; }
+bool TarvelinAudioProcessor::hasEditor() const               { return true; }
+
+juce::AudioProcessorEditor* TarvelinAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void TarvelinAudioProcessor::updateTrackProperties (const TrackProperties& properties)
+{
+    trackName = properties.name;
+    trackColour = properties.colour;
+}
+
+bool TarvelinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    const int inputs = layout.inputBuses.isEmpty() ? 0 : layout.getMainInputChannels();
+    const int outputs = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannels();
+    const auto& buses = environment.buses;
+
+    if (buses.empty())
+        return inputs <= 2 && outputs <= 2;
+
+    return std::find (buses.begin(), buses.end(), TarvelinEnvironment::Bus { inputs, outputs }) != buses.end();
+}
+
+//==============================================================================
+void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = getTotalNumOutputChannels();
+
+    prepareDsp (numInputs, numOutputs, sampleRate, maximumExpectedSamplesPerBlock);
+
+    if (maximumExpectedSamplesPerBlock < pd::BlockAdapter::tickSize)
+        addMessage (Level::all, "DSP block size is inferior to 64 samples implying a delay of "
+                                    + std::to_string (getBlockDelay()) + " samples.");
+
+    updateLatency();
+    sendMessage ("channels", "inputs", { pd::Atom ((float) numInputs) });
+    sendMessage ("channels", "outputs", { pd::Atom ((float) numOutputs) });
+    describeBusesToPatch();
+    dequeueMessages();
+    startDsp();
+}
+
+void TarvelinAudioProcessor::describeBusesToPatch()
+{
+    const int numInputBuses = getBusCount (true);
+    const int numOutputBuses = getBusCount (false);
+
+    for (int i = 0; i < std::max (numInputBuses, numOutputBuses); ++i)
+    {
+        if (i < numInputBuses)
+            describeBusToPatch (*getBus (true, i), "input");
+
+        if (i < numOutputBuses)
+            describeBusToPatch (*getBus (false, i), "output");
+    }
+}
+
+// The patch learns the layout a bus was declared with; a disabled bus is left out.
+void TarvelinAudioProcessor::describeBusToPatch (const Bus& bus, const char* selector)
+{
+    if (bus.getCurrentLayout().size() == 0)
+        return;
+
+    const auto& layout = bus.getDefaultLayout();
+    auto description = layout.getDescription().toLowerCase();
+
+    if (description.contains ("discrete"))
+        description = "discrete";
+
+    sendMessage ("bus", selector, { pd::Atom ((float) layout.size()),
+                                    pd::Atom (description.toStdString()),
+                                    pd::Atom (bus.getName().toStdString()) });
+}
+
+void TarvelinAudioProcessor::releaseResources()
+{
+    stopDsp();
+}
+
+//==============================================================================
+void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    const int numInputs = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
+    const int numOutputs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    for (int channel = numInputs; channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    sendQueuedMessages();
+
+    if (environment.playhead != 0)
+        sendTransport();
+
+    if (environment.midiIn)
+        sendHostMidi (midiMessages);
+
+    dequeueMessages();
+    sendParameters();
+
+    if (processDsp (numSamples, numInputs, buffer.getArrayOfReadPointers(), numOutputs, buffer.getArrayOfWritePointers()))
+        updateLatency();
+
+    if (environment.midiOut)
+        returnPatchMidi (midiMessages);
+}
+
+// The engine stands still; the patch's messages and MIDI still flow.
+void TarvelinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    sendQueuedMessages();
+
+    if (environment.midiIn)
+        sendHostMidi (midiMessages);
+
+    dequeueMessages();
+    sendParameters();
+
+    const int numOutputs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    for (int channel = getMainBusNumInputChannels(); channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
+    if (environment.midiOut)
+        returnPatchMidi (midiMessages);
+}
+
+void TarvelinAudioProcessor::sendTransport()
+{
+    auto* hostPlayHead = getPlayHead();
+
+    if (hostPlayHead == nullptr)
+        return;
+
+    const auto position = hostPlayHead->getPosition();
+
+    if (! position.hasValue())
+        return;
+
+    // What a host leaves out reads as JUCE's defaults: 120 bpm in 4/4, at 0.
+    const auto loop = position->getLoopPoints().orFallback (juce::AudioPlayHead::LoopPoints {});
+    const auto timeSignature = position->getTimeSignature().orFallback (juce::AudioPlayHead::TimeSignature {});
+    const auto frameRate = position->getFrameRate().orFallback (juce::AudioPlayHead::FrameRate {}).getType();
+
+    sendTransportMessage ("playing",   { position->getIsPlaying() ? 1.0 : 0.0 });
+    sendTransportMessage ("recording", { position->getIsRecording() ? 1.0 : 0.0 });
+    sendTransportMessage ("looping",   { position->getIsLooping() ? 1.0 : 0.0, loop.ppqStart, loop.ppqEnd });
+    sendTransportMessage ("edittime",  { position->getEditOriginTime().orFallback (0.0) });
+    sendTransportMessage ("framerate", { (double) frameRate });
+    sendTransportMessage ("bpm",       { position->getBpm().orFallback (120.0) });
+    sendTransportMessage ("lastbar",   { position->getPpqPositionOfLastBarStart().orFallback (0.0) });
+    sendTransportMessage ("timesig",   { (double) timeSignature.numerator, (double) timeSignature.denominator });
+    sendTransportMessage ("position",  { position->getPpqPosition().orFallback (0.0),
+                                         (double) position->getTimeInSamples().orFallback (0),
+                                         position->getTimeInSeconds().orFallback (0.0) });
+}
+
+// The atoms stay within the room reserved at construction: no allocation.
+void TarvelinAudioProcessor::sendTransportMessage (const char* selector, std::initializer_list<double> values)
+{
+    playheadAtoms.resize (values.size());
+    std::transform (values.begin(), values.end(), playheadAtoms.begin(),
+                    [] (double value) { return pd::Atom ((float) value); });
+    sendMessage ("playhead", selector, playheadAtoms);
+    playheadAtoms.resize (1);
+}
+
+void TarvelinAudioProcessor::sendHostMidi (const juce::MidiBuffer& hostMidi)
+{
+    for (const auto metadata : hostMidi)
+        if (metadata.numBytes > 0)
+            sendMidiEvent (metadata.data, metadata.numBytes);
+}
+
+void TarvelinAudioProcessor::sendMidiEvent (const juce::uint8* data, int numBytes)
+{
+    const auto byteAt = [data, numBytes] (int i) { return i < numBytes ? (int) data[i] : 0; };
+    const int status = data[0];
+    const int channel = status & 0x0f;
+
+    switch (status & 0xf0)
+    {
+        case 0x90:  sendNoteOn (channel, byteAt (1), byteAt (2)); return;
+        case 0x80:  sendNoteOn (channel, byteAt (1), 0); return;
+        case 0xb0:  sendControlChange (channel, byteAt (1), byteAt (2)); return;
+        case 0xe0:  sendPitchBend (channel, byteAt (2) * 128 + byteAt (1) - pitchBendCentre); return;
+        case 0xd0:  sendAftertouch (channel, byteAt (1)); return;
+        case 0xa0:  sendPolyAftertouch (channel, byteAt (1), byteAt (2)); return;
+        case 0xc0:  sendProgramChange (channel, byteAt (1)); return;
+        default:    break;
+    }
+
+    if (status == 0xf0)
+    {
+        // The bytes between the opening 0xf0 and the closing byte.
+        for (int i = 1; i < numBytes - 1; ++i)
+            sendSysEx (data[i]);
+    }
+    else if (isRealTimeEvent (data, numBytes))
+    {
+        for (int i = 0; i < numBytes; ++i)
+            sendSysRealTime (data[i]);
+    }
+    else
+    {
+        for (int i = 0; i < numBytes; ++i)
+            sendMidiByte (data[i]);
+    }
+}
+
+void TarvelinAudioProcessor::sendParameters()
+{
+    for (int i = 0; i < getNumTarvelinParameters(); ++i)
+    {
+        parameterAtoms[0].value = (float) (i + 1);
+        parameterAtoms[1].value = getTarvelinParameter (i).getScaledValue();
+        sendList ("param", parameterAtoms);
+    }
+}
+
+// The patch's MIDI replaces the host's; exchanging buffers keeps both allocations.
+void TarvelinAudioProcessor::returnPatchMidi (juce::MidiBuffer& hostMidi)
+{
+    dequeueMidi();
+    hostMidi.swapWith (midiOutput);
+    midiOutput.clear();
+}
+
+//==============================================================================
+void TarvelinAudioProcessor::addMidiOutput (const juce::MidiMessage& midiMessage)
+{
+    midiOutput.addEvent (midiMessage, 0);
+}
+
+void TarvelinAudioProcessor::receiveNoteOn (int channel, int pitch, int velocity)
+{
+    if (velocity != 0)
+        addMidiOutput (juce::MidiMessage::noteOn (hostChannel (channel), pitch, (juce::uint8) velocity));
+    else
+        addMidiOutput (juce::MidiMessage::noteOff (hostChannel (channel), pitch, (juce::uint8) 0));
+}
+
+void TarvelinAudioProcessor::receiveControlChange (int channel, int controller, int value)
+{
+    addMidiOutput (juce::MidiMessage::controllerEvent (hostChannel (channel), controller, value));
+}
+
+void TarvelinAudioProcessor::receiveProgramChange (int channel, int program)
+{
+    addMidiOutput (juce::MidiMessage::programChange (hostChannel (channel), program));
+}
+
+void TarvelinAudioProcessor::receivePitchBend (int channel, int value)
+{
+    addMidiOutput (juce::MidiMessage::pitchWheel (hostChannel (channel), value + pitchBendCentre));
+}
+
+void TarvelinAudioProcessor::receiveAftertouch (int channel, int value)
+{
+    addMidiOutput (juce::MidiMessage::channelPressureChange (hostChannel (channel), value));
+}
+
+void TarvelinAudioProcessor::receivePolyAftertouch (int channel, int pitch, int value)
+{
+    addMidiOutput (juce::MidiMessage::aftertouchChange (hostChannel (channel), pitch, value));
+}
+
+// Only a status byte can start an event of its own.
+void TarvelinAudioProcessor::receiveMidiByte (int, int byte)
+{
+    if (byte >= 0x80 && byte <= 0xff)
+    {
+        const auto statusByte = (juce::uint8) byte;
+        midiOutput.addEvent (&statusByte, 1, 0);
+    }
+}
+
+void TarvelinAudioProcessor::receivePrint (const std::string& line)
+{
+    addPrintedLine (line);
+}
+
+//==============================================================================
+/*  While processing is suspended no block runs, so the queue is delivered at
+    once. Otherwise it is delivered only when no block is running; offline
+    rendering runs blocks too, so it is no exception.
+*/
+void TarvelinAudioProcessor::processMessages()
+{
+    if (isSuspended())
+    {
+        deliverQueuedMessages();
+        return;
+    }
+
+    const juce::ScopedTryLock lock (getCallbackLock());
+
+    if (lock.isLocked())
+        deliverQueuedMessages();
+}
+
+void TarvelinAudioProcessor::deliverQueuedMessages()
+{
+    sendQueuedMessages();
+    dequeueMessages();
+}
+
+//==============================================================================
+void TarvelinAudioProcessor::receiveMessage (const std::string&, const std::string& selector,
+                                             const std::vector<pd::Atom>& list)
+{
+    if (selector == "param")
+        handleParameterMessage (list);
+    else if (selector == "openpanel" || selector == "savepanel")
+        requestPanel (selector, list);
+    else if (selector == "save")
+        saveFromPatch (list);
+    else
+        logError ("tarvelin unknow message : " + selector);
+}
+
+void TarvelinAudioProcessor::logError (const std::string& text)
+{
+    addMessage (Level::error, text);
+}
+
+void TarvelinAudioProcessor::handleParameterMessage (const std::vector<pd::Atom>& list)
+{
+    if (list.size() < 2 || ! list[0].isSymbol() || ! list[1].isFloat())
+    {
+        logError ("tarvelin param error syntax: method index...");
+        return;
+    }
+
+    // Compared as a float first: a huge index must not overflow the conversion.
+    const auto index = std::trunc (list[1].value);
+    const int number = (index >= 1.0f && index <= (float) getNumTarvelinParameters()) ? (int) index : 0;
+    const auto& method = list[0].symbol;
+
+    if (method == "set")
+        setParameterFromPatch (number, list);
+    else if (method == "change")
+        changeGestureFromPatch (number, list);
+    else
+        logError ("tarvelin param no method: " + method);
+}
+
+// number is the parameter's number from 1, or 0 when there is no such parameter.
+void TarvelinAudioProcessor::setParameterFromPatch (int number, const std::vector<pd::Atom>& list)
+{
+    if (list.size() < 3 || ! list[2].isFloat())
+        return logError ("tarvelin parameter set method: wrong argument");
+
+    if (number == 0)
+        return logError ("tarvelin parameter set method index: out of range");
+
+    getTarvelinParameter (number - 1).setScaledValueNotifyingHost (list[2].value);
+
+    if (list.size() > 3)
+        logError ("tarvelin parameter set method extra arguments");
+}
+
+void TarvelinAudioProcessor::changeGestureFromPatch (int number, const std::vector<pd::Atom>& list)
+{
+    if (list.size() < 3 || ! list[2].isFloat())
+        return logError ("tarvelin parameter change method: wrong argument");
+
+    if (number == 0)
+        return logError ("tarvelin parameter change method index: out of range");
+
+    const auto position = (size_t) number - 1;
+    auto& parameter = getTarvelinParameter (number - 1);
+    const bool opens = list[2].value > FLT_EPSILON;
+
+    if (opens == gestureFlags[position])
+        return logError ("tarvelin parameter change " + std::to_string (number) + (opens ? " already started" : " not started"));
+
+    if (opens)
+        parameter.beginChangeGesture();
+    else
+        parameter.endChangeGesture();
+
+    gestureFlags[position] = opens;
+
+    if (list.size() > 3)
+        logError ("tarvelin parameter change method extra arguments");
+}
+
+void TarvelinAudioProcessor::requestPanel (const std::string& kind, const std::vector<pd::Atom>& list)
+{
+    if (list.empty())
+    {
+        panelRequests.try_enqueue ({ kind, {} });
+        return;
+    }
+
+    if (! list[0].isSymbol())
+        return;
+
+    panelRequests.try_enqueue ({ kind, list[0].symbol });
+
+    if (list.size() > 1)
+        logError ("tarvelin " + kind + " method extra arguments");
+}
+
+bool TarvelinAudioProcessor::dequeuePanelRequest (PanelRequest& request)
+{
+    return panelRequests.try_dequeue (request);
+}
+
+//==============================================================================
+void TarvelinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const ScopedSuspension suspension (*this);
+    juce::XmlElement state ("TarvelinSettings");
+    TarvelinAudioParameter::writeValuesToXml (state, getParameters());
+
+    {
+        // The patch answers the bang with "save" messages, handled right away.
+        const juce::ScopedValueSetter<juce::XmlElement*> saving (stateBeingSaved, &state, nullptr);
+        sendBang ("save");
+        dequeueMessages();
+    }
+
+    copyXmlToBinary (state, destData);
+}
+
+void TarvelinAudioProcessor::saveFromPatch (const std::vector<pd::Atom>& list)
+{
+    if (stateBeingSaved == nullptr)
+        return logError ("tarvelin save method should be called after plugin save notification.");
+
+    auto* patchData = stateBeingSaved->getChildByName ("patch");
+
+    if (patchData == nullptr)
+        patchData = stateBeingSaved->createNewChildElement ("patch");
+
+    auto* entry = patchData->createNewChildElement ("list" + juce::String (patchData->getNumChildElements() + 1));
+
+    for (size_t k = 1; k <= list.size(); ++k)
+    {
+        const auto& atom = list[k - 1];
+
+        if (atom.isFloat())
+            entry->setAttribute ("float" + juce::String (k), juce::String (formatGeneral (atom.value, 20)));
+        else
+            entry->setAttribute ("string" + juce::String (k), juce::String::fromUTF8 (atom.symbol.c_str()));
+    }
+}
+
+void TarvelinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const ScopedSuspension suspension (*this);
+    const auto state = getXmlFromBinary (data, sizeInBytes);
+
+    if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("TarvelinSettings"))
+    {
+        sendBang ("load");
+        return;
+    }
+
+    TarvelinAudioParameter::readValuesFromXml (*state, getParameters());
+    giveStateToPatch (*state);
+}
+
+/*  Each saved list goes back to the patch in its order. A list longer than
+    the engine takes in one message is cut; reading attributes by position
+    costs more the further they are, so the rest is not even read.
+*/
+void TarvelinAudioProcessor::giveStateToPatch (const juce::XmlElement& state)
+{
+    const auto* patchData = findChildIgnoringCase (state, "patch");
+
+    if (patchData == nullptr || patchData->getNumChildElements() == 0)
+    {
+        sendBang ("load");
+        return;
+    }
+
+    std::vector<pd::Atom> atoms;
+
+    for (const auto* entry : patchData->getChildIterator())
+    {
+        const int numAtoms = std::min (entry->getNumAttributes(), (int) atomScratchSize);
+        atoms.clear();
+
+        for (int i = 0; i < numAtoms; ++i)
+        {
+            const auto name = entry->getAttributeName (i);
+
+            if (name.startsWith ("float"))
+                atoms.emplace_back ((float) entry->getAttributeValue (i).getDoubleValue());
+            else if (name.startsWith ("string"))
+                atoms.emplace_back (entry->getAttributeValue (i).toStdString());
+            else
+                atoms.emplace_back ("unknown");
+        }
+
+        sendList ("load", atoms);
+    }
+}
+
+//==============================================================================
+int TarvelinAudioProcessor::getNumPrograms()
+{
+    return (int) programNames.size();
+}
+
+int TarvelinAudioProcessor::getCurrentProgram()
+{
+    return currentProgram;
+}
+
+void TarvelinAudioProcessor::setCurrentProgram (int index)
+{
+    if (index < 0 || index >= getNumPrograms())
+        return;
+
+    currentProgram = index;
+    const auto number = (float) (index + 1);
+
+    if (isSuspended())
+    {
+        sendFloat ("program", number);
+        dequeueMessages();
+    }
+    else
+    {
+        enqueueMessages ("program", "float", { pd::Atom (number) });
+    }
+}
+
+const juce::String TarvelinAudioProcessor::getProgramName (int index)
+{
+    if (index < 0 || index >= getNumPrograms())
+        return {};
+
+    return juce::String::fromUTF8 (programNames[(size_t) index].c_str());
+}
+
+void TarvelinAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    if (index >= 0 && index < getNumPrograms())
+        programNames[(size_t) index] = newName.toStdString();
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TarvelinAudioProcessor (TarvelinEnvironment::getModuleEnvironment());
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "TarvelinConsole.h"
+#include "TarvelinEnvironment.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <pd/Instance.h>
+
+#include <readerwriterqueue/readerwriterqueue.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TarvelinAudioParameter;
+
+/*  The plug-in as the host sees it: one engine instance running the patch
+    beside the module, with the buses, parameters and programs that the
+    configuration declares, and the console where problems are written.
+
+    The audio thread owns the engine during a block (under the callback lock);
+    other threads queue their messages and the pump delivers them when it can
+    take the lock without waiting.
+*/
+class TarvelinAudioProcessor  : public juce::AudioProcessor,
+                                public pd::Instance,
+                                public TarvelinConsole<4>
+{
+public:
+    /** A file panel that the patch asks the editor for: its kind
+        ("openpanel" or "savepanel") and a starting location, maybe empty.
+    */
+    using PanelRequest = std::pair<std::string, std::string>;
+
+    /** The environment is the module's; tests give one of their own. It must
+        outlive the processor.
+    */
+    explicit TarvelinAudioProcessor (const TarvelinEnvironment& environment);
+    ~TarvelinAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void updateTrackProperties (const TrackProperties& properties) override;
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    //==============================================================================
+    void receiveNoteOn (int channel, int pitch, int velocity) override;
+    void receiveControlChange (int channel, int controller, int value) override;
+    void receiveProgramChange (int channel, int program) override;
+    void receivePitchBend (int channel, int value) override;
+    void receiveAftertouch (int channel, int value) override;
+    void receivePolyAftertouch (int channel, int pitch, int value) override;
+    void receiveMidiByte (int port, int byte) override;
+    void receivePrint (const std::string& line) override;
+    void receiveMessage (const std::string& destination, const std::string& selector,
+                         const std::vector<pd::Atom>& list) override;
+    void processMessages() override;
+
+    //==============================================================================
+    /** Takes the oldest file panel the patch asked for; false when none waits. */
+    bool dequeuePanelRequest (PanelRequest& request);
+
+    juce::String getTrackName() const  { return trackName; }
+    juce::Colour getTrackColour() const  { return trackColour; }
+
+    /** Calls the function with every processor of this module that exists now. */
+    static void forEachLiveProcessor (const std::function<void (TarvelinAudioProcessor&)>& function);
+
+    static constexpr auto version = "1.0.3";
+
+private:
+    static BusesProperties makeBusesProperties (const TarvelinEnvironment& environment);
+
+    TarvelinAudioParameter& getTarvelinParameter (int index) const;
+    int getNumTarvelinParameters() const;
+    void createParameters();
+    void updateLatency();
+    void describeBusesToPatch();
+    void describeBusToPatch (const Bus& bus, const char* selector);
+
+    void sendTransport();
+    void sendTransportMessage (const char* selector, std::initializer_list<double> values);
+    void sendHostMidi (const juce::MidiBuffer& hostMidi);
+    void sendMidiEvent (const juce::uint8* data, int numBytes);
+    void sendParameters();
+    void returnPatchMidi (juce::MidiBuffer& hostMidi);
+    void addMidiOutput (const juce::MidiMessage& message);
+    void deliverQueuedMessages();
+
+    void handleParameterMessage (const std::vector<pd::Atom>& list);
+    void setParameterFromPatch (int index, const std::vector<pd::Atom>& list);
+    void changeGestureFromPatch (int index, const std::vector<pd::Atom>& list);
+    void requestPanel (const std::string& kind, const std::vector<pd::Atom>& list);
+    void saveFromPatch (const std::vector<pd::Atom>& list);
+    void giveStateToPatch (const juce::XmlElement& state);
+    void logError (const std::string& text);
+
+    //==============================================================================
+    const TarvelinEnvironment& environment;
+    std::vector<pd::Atom> parameterAtoms;
+    std::vector<pd::Atom> playheadAtoms;
+    juce::MidiBuffer midiOutput;
+    int currentProgram = 0;
+    std::vector<std::string> programNames;
+    std::vector<bool> gestureFlags;
+    moodycamel::ReaderWriterQueue<PanelRequest> panelRequests { 127 };
+    juce::String trackName;
+    juce::Colour trackColour;
+    juce::XmlElement* stateBeingSaved = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinAudioProcessor)
+};

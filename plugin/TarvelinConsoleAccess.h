@@ -1,0 +1,19 @@
+#pragma once
+
+/*  Lets a host program read the consoles of the plug-ins it has loaded from
+    this module, for tools that report a patch's problems without a window.
+    The host finds the function in the loaded module by its name.
+*/
+extern "C"
+{
+    /** Called once per message: which live plug-in (from 0, in creation order),
+        the message's level and its text.
+    */
+    typedef void (*TarvelinConsoleVisitor) (void* context, int instance, int level, const char* text);
+
+    /** Files what the patches have printed so far, then visits the messages
+        of every live plug-in of this module at every level.
+    */
+    __attribute__ ((visibility ("default")))
+    void tarvelinVisitConsoles (TarvelinConsoleVisitor visitor, void* context);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "TarvelinAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+/*  A plug-in called Probe made from a configuration and a patch of tests/processor
+    in a folder of its own, as they would lie beside the module, and a
+    processor built on it.
+*/
+class ProcessorFixture : public testing::Test
+{
+protected:
+    using Messages = std::vector<std::pair<uint64_t, std::string>>;
+
+    static constexpr auto validHeader = "code Prob\ntype effect\ncompatibility 1.0.3\n";
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        folder.getChildFile ("Probe.so").replaceWithText ("not a real module");
+    }
+
+    void TearDown() override
+    {
+        processor.reset();
+        folder.deleteRecursively();
+    }
+
+    /** The configuration text goes after a header that defines code, type and
+        compatibility; the patch is a file of tests/processor.
+    */
+    TarvelinAudioProcessor& load (const std::string& configuration, const std::string& patchFile = "Probe.pd")
+    {
+        writeFile ("Probe.txt", validHeader + configuration);
+        juce::File (TARVELIN_TEST_DIR "/processor/" + patchFile).copyFileTo (folder.getChildFile ("Probe.pd"));
+        return create();
+    }
+
+    TarvelinAudioProcessor& loadWithoutConfiguration()
+    {
+        return create();
+    }
+
+    /** Files what the patch printed, then takes every message out of the console. */
+    Messages takeConsole()
+    {
+        processor->dequeuePrints();
+        Messages messages;
+        const auto all = TarvelinConsoleLevel::all;
+
+        while (processor->getNumberOfMessages (all) > 0)
+        {
+            const auto message = processor->getMessage (all, 0);
+            messages.emplace_back (message.level, message.text);
+            processor->removeMessage (all, 0);
+        }
+
+        return messages;
+    }
+
+    /** The texts of one level only, taking every message out of the console. */
+    std::vector<std::string> takeConsole (uint64_t level)
+    {
+        std::vector<std::string> texts;
+
+        for (const auto& [messageLevel, text] : takeConsole())
+            if (messageLevel == level)
+                texts.push_back (text);
+
+        return texts;
+    }
+
+    std::vector<std::string> takePrinted()  { return takeConsole (TarvelinConsoleLevel::normal); }
+    std::vector<std::string> takeErrors()   { return takeConsole (TarvelinConsoleLevel::error); }
+
+    /** Has the patch relay a message to the plug-in, as if it had sent it itself. */
+    void sendFromPatch (const std::string& selector, const std::vector<pd::Atom>& atoms)
+    {
+        processor->sendMessage ("relay", selector, atoms);
+        processor->dequeueMessages();
+    }
+
+    void writeFile (const std::string& name, const std::string& content) const
+    {
+        std::ofstream (folder.getChildFile (name).getFullPathName().toStdString(), std::ios::binary) << content;
+    }
+
+    std::string path() const  { return folder.getFullPathName().toStdString(); }
+
+    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("tarvelin-processor-" + juce::Uuid().toString()) };
+    std::optional<TarvelinEnvironment> environment;
+    std::unique_ptr<TarvelinAudioProcessor> processor;
+
+private:
+    TarvelinAudioProcessor& create()
+    {
+        processor.reset();
+        environment = TarvelinEnvironment::build (folder.getChildFile ("Probe.so"), folder.getChildFile ("missing.so"));
+        processor = std::make_unique<TarvelinAudioProcessor> (*environment);
+        return *processor;
+    }
+};
