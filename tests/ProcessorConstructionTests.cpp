@@ -1,14 +1,200 @@
 #include "ProcessorFixture.h"
 
+namespace
+{
+    using Level = TarvelinConsoleLevel;
+    using Layout = juce::AudioProcessor::BusesLayout;
+
+    const std::string banner = "Tarvelin 1.0.3 for Pd 0.53.1";
+
+    struct BusView
+    {
+        juce::String name;
+        int defaultChannels;
+        bool enabled;
+
+        bool operator== (const BusView& other) const
+        {
+            return name == other.name && defaultChannels == other.defaultChannels && enabled == other.enabled;
+        }
+    };
+
+    std::ostream& operator<< (std::ostream& stream, const BusView& bus)
+    {
+        return stream << bus.name << " " << bus.defaultChannels << (bus.enabled ? " on" : " off");
+    }
+
+    std::vector<BusView> busesOf (const juce::AudioProcessor& processor, bool isInput)
+    {
+        std::vector<BusView> buses;
+
+        for (int i = 0; i < processor.getBusCount (isInput); ++i)
+        {
+            const auto* bus = processor.getBus (isInput, i);
+            buses.push_back ({ bus->getName(), bus->getDefaultLayout().size(), bus->isEnabled() });
+        }
+
+        return buses;
+    }
+
+    Layout mainLayout (int inputs, int outputs)
+    {
+        Layout layout;
+
+        if (inputs > 0)
+            layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (inputs));
+
+        if (outputs > 0)
+            layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (outputs));
+
+        return layout;
+    }
+}
+
 using Construction = ProcessorFixture;
 
-TEST_F (Construction, Smoke)
+//==============================================================================
+TEST_F (Construction, WithoutAConfigurationOffersStereoAndReportsWhy)
 {
-    auto& p = load ("bus 2 2\nparam -name Gain -min 20 -max 20000\n");
+    auto& p = loadWithoutConfiguration();
+
+    EXPECT_EQ (busesOf (p, true), (std::vector<BusView> { { "Input", 2, true } }));
+    EXPECT_EQ (busesOf (p, false), (std::vector<BusView> { { "Output", 2, true } }));
+    EXPECT_TRUE (p.isBusesLayoutSupported (mainLayout (2, 2)));
+    EXPECT_TRUE (p.isBusesLayoutSupported (mainLayout (1, 2)));
+    EXPECT_TRUE (p.isBusesLayoutSupported (mainLayout (0, 1)));
+    EXPECT_FALSE (p.isBusesLayoutSupported (mainLayout (3, 2)));
+    EXPECT_FALSE (p.isBusesLayoutSupported (mainLayout (2, 3)));
+    EXPECT_EQ (p.getNumPrograms(), 0);
+    EXPECT_TRUE (p.getParameters().isEmpty());
+    EXPECT_EQ (takeConsole(), (Messages {
+        { Level::normal, banner },
+        { Level::error, "tarvelin can't find the configuration file \"" + path() + "/Probe.txt\"" },
+        { Level::error, "tarvelin can't find the configuration file \"" + path() + "/Probe/Probe.txt\"" } }));
+}
+
+TEST_F (Construction, EveryInstanceLogsTheBannerAndTheConfigurationErrors)
+{
+    load ("midiin maybe\nbogus 1\n");
+    const auto first = takeConsole();
+
+    TarvelinAudioProcessor second (*environment);
+    second.dequeuePrints();
+
+    const Messages expected { { Level::normal, banner },
+                              { Level::error, "tarvelin midiin 'maybe' not a boolean" },
+                              { Level::error, "tarvelin bogus unknown option" },
+                              { Level::all, "input channels = 2, output channels = 2" } };
+    EXPECT_EQ (first, expected);
+    ASSERT_EQ (second.getNumberOfMessages (Level::all), expected.size());
+
+    for (uint64_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (second.getMessage (Level::all, i).text, expected[i].second);
+}
+
+//==============================================================================
+struct BusCase
+{
+    std::string lines;
+    std::vector<BusView> inputs, outputs;
+    std::vector<std::pair<int, int>> accepted, refused;
+};
+
+std::ostream& operator<< (std::ostream& stream, const BusCase& busCase)
+{
+    return stream << '"' << busCase.lines << '"';
+}
+
+class ConfiguredBuses : public ProcessorFixture, public testing::WithParamInterface<BusCase> {};
+
+TEST_P (ConfiguredBuses, AreDeclaredAndNameTheAcceptedLayouts)
+{
+    auto& p = load (GetParam().lines);
+
+    EXPECT_EQ (busesOf (p, true), GetParam().inputs);
+    EXPECT_EQ (busesOf (p, false), GetParam().outputs);
+
+    for (const auto& [inputs, outputs] : GetParam().accepted)
+        EXPECT_TRUE (p.isBusesLayoutSupported (mainLayout (inputs, outputs))) << inputs << " in, " << outputs << " out";
+
+    for (const auto& [inputs, outputs] : GetParam().refused)
+        EXPECT_FALSE (p.isBusesLayoutSupported (mainLayout (inputs, outputs))) << inputs << " in, " << outputs << " out";
+}
+
+INSTANTIATE_TEST_SUITE_P (Lines, ConfiguredBuses, testing::Values (
+    BusCase { "", { { "Input 1", 2, true } }, { { "Ouput 1", 2, true } }, { { 2, 2 } }, { { 1, 1 }, { 1, 2 } } },
+    BusCase { "bus 2 2\nbus 1 1\n",
+              { { "Input 1", 2, true }, { "Input 2", 1, false } },
+              { { "Ouput 1", 2, true }, { "Ouput 2", 1, false } },
+              { { 2, 2 }, { 1, 1 } }, { { 1, 2 }, { 2, 1 } } },
+    BusCase { "bus 0 2\n", {}, { { "Ouput 1", 2, true } }, { { 0, 2 } }, { { 2, 2 }, { 1, 2 } } },
+    BusCase { "bus 1 1\nbus 0 2\n",
+              { { "Input 1", 1, true } },
+              { { "Ouput 1", 1, true }, { "Ouput 2", 2, false } },
+              { { 1, 1 }, { 0, 2 } }, { { 2, 2 } } },
+    BusCase { "bus 6 8\n", { { "Input 1", 6, true } }, { { "Ouput 1", 8, true } }, { { 6, 8 } }, { { 2, 2 } } },
+    BusCase { "bus -1 2\n", {}, { { "Ouput 1", 2, true } }, {}, { { 0, 2 }, { 2, 2 } } }));
+
+//==============================================================================
+TEST_F (Construction, AFailedParamLineIsReportedAndTheOthersMoveUp)
+{
+    auto& p = load ("param -name A\nparam -name B -min 1 -max 0\nparam -name C -list x/y\n");
+
+    ASSERT_EQ (p.getParameters().size(), 2);
+    EXPECT_EQ (p.getParameters()[0]->getName (128), "A");
+    EXPECT_EQ (p.getParameters()[1]->getName (128), "C");
+    EXPECT_EQ (p.getParameters()[1]->getParameterIndex(), 1);
+    EXPECT_EQ (takeErrors(), std::vector<std::string> { "tarvelin parameter 2: default value out of range" });
+}
+
+TEST_F (Construction, AnswersTheHostFromTheConfiguration)
+{
+    auto& p = load ("midiin 1\nmidiout 0\nmidionly 1\ntaillength 2.5\nlatency 100\nprogram One\nprogram Two\n");
+
+    EXPECT_EQ (p.getName(), "Probe");
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_TRUE (p.isMidiEffect());
+    EXPECT_EQ (p.getTailLengthSeconds(), 2.5);
+    EXPECT_EQ (p.getNumPrograms(), 2);
+    EXPECT_EQ (p.getProgramName (1), "Two");
+
+    // The engine's block delay comes on top of the configuration's latency.
     p.prepareToPlay (48000, 512);
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    p.processBlock (buffer, midi);
-    for (auto& [level, text] : takeConsole())
-        std::cout << level << " " << text << "\n";
+    EXPECT_EQ (p.getLatencySamples(), 100);
+    p.prepareToPlay (48000, 100);
+    EXPECT_EQ (p.getLatencySamples(), 163);
+}
+
+TEST_F (Construction, TheTrackPropertiesAreKept)
+{
+    auto& p = load ("");
+    p.updateTrackProperties ({ "Lead vocal", juce::Colours::red });
+
+    EXPECT_EQ (p.getTrackName(), "Lead vocal");
+    EXPECT_EQ (p.getTrackColour(), juce::Colours::red);
+}
+
+TEST_F (Construction, AnEditorExistsEvenWithoutAValidConfiguration)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    auto& p = loadWithoutConfiguration();
+
+    EXPECT_TRUE (p.hasEditor());
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+    EXPECT_NE (editor, nullptr);
+}
+
+TEST_F (Construction, TheLoadingPatchIsHeardBeforeTheHostUsesThePlugin)
+{
+    writeFile ("Probe.pd", "#N canvas 0 50 450 300 12;\n"
+                           "#X obj 10 10 loadbang;\n"
+                           "#X msg 10 40 param set 1 0.25;\n"
+                           "#X obj 10 70 s tarvelin;\n"
+                           "#X connect 0 0 1 0;\n"
+                           "#X connect 1 0 2 0;\n");
+    writeFile ("Probe.txt", std::string (validHeader) + "param -name A\n");
+    auto& p = loadFolder();
+
+    EXPECT_FLOAT_EQ (p.getParameters()[0]->getValue(), 0.25f);
 }

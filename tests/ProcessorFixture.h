@@ -41,12 +41,21 @@ protected:
     {
         writeFile ("Probe.txt", validHeader + configuration);
         juce::File (TARVELIN_TEST_DIR "/processor/" + patchFile).copyFileTo (folder.getChildFile ("Probe.pd"));
-        return create();
+        return loadFolder();
     }
 
     TarvelinAudioProcessor& loadWithoutConfiguration()
     {
-        return create();
+        return loadFolder();
+    }
+
+    /** Builds the plug-in from whatever the test has written into the folder. */
+    TarvelinAudioProcessor& loadFolder()
+    {
+        processor.reset();
+        environment = TarvelinEnvironment::build (folder.getChildFile ("Probe.so"), folder.getChildFile ("missing.so"));
+        processor = std::make_unique<TarvelinAudioProcessor> (*environment);
+        return *processor;
     }
 
     /** Files what the patch printed, then takes every message out of the console. */
@@ -99,13 +108,4 @@ protected:
                             .getChildFile ("tarvelin-processor-" + juce::Uuid().toString()) };
     std::optional<TarvelinEnvironment> environment;
     std::unique_ptr<TarvelinAudioProcessor> processor;
-
-private:
-    TarvelinAudioProcessor& create()
-    {
-        processor.reset();
-        environment = TarvelinEnvironment::build (folder.getChildFile ("Probe.so"), folder.getChildFile ("missing.so"));
-        processor = std::make_unique<TarvelinAudioProcessor> (*environment);
-        return *processor;
-    }
 };
