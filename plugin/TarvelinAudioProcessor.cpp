@@ -549,7 +549,8 @@ void TarvelinAudioProcessor::handleParameterMessage (const std::vector<pd::Atom>
 // number is the parameter's number from 1, or 0 when there is no such parameter.
 void TarvelinAudioProcessor::setParameterFromPatch (int number, const std::vector<pd::Atom>& list)
 {
-    if (list.size() < 3 || ! list[2].isFloat())
+    // An infinite or undefined value would reach the host and the saved state.
+    if (list.size() < 3 || ! list[2].isFloat() || ! std::isfinite (list[2].value))
         return logError ("tarvelin parameter set method: wrong argument");
 
     if (number == 0)

@@ -1,0 +1,265 @@
+#include "ProcessorFixture.h"
+
+#include <climits>
+#include <future>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    using Texts = std::vector<std::string>;
+
+    constexpr auto threePrograms = "program one\nprogram two\nprogram three\n";
+
+    // Holds the callback lock on a thread of its own, as the host does during a block.
+    class BlockInProgress
+    {
+    public:
+        explicit BlockInProgress (juce::AudioProcessor& processor)
+            : thread ([this, &processor]
+                      {
+                          const juce::ScopedLock lock (processor.getCallbackLock());
+                          held.set_value();
+                          released.get_future().wait();
+                      })
+        {
+            held.get_future().wait();
+        }
+
+        ~BlockInProgress()  { end(); }
+
+        void end()
+        {
+            if (! thread.joinable())
+                return;
+
+            released.set_value();
+            thread.join();
+        }
+
+    private:
+        std::promise<void> held, released;
+        std::thread thread;
+    };
+
+    class Programs : public ProcessorFixture
+    {
+    protected:
+        // What the patch got on its receiver "program", taking the console.
+        Texts takeProgramPrints()
+        {
+            Texts found;
+
+            for (const auto& text : takePrinted())
+                if (text.rfind ("program:", 0) == 0)
+                    found.push_back (text);
+
+            return found;
+        }
+
+        std::vector<std::string> names()
+        {
+            std::vector<std::string> result;
+
+            for (int i = 0; i < processor->getNumPrograms(); ++i)
+                result.push_back (processor->getProgramName (i).toStdString());
+
+            return result;
+        }
+    };
+}
+
+//==============================================================================
+TEST_F (Programs, WithoutProgramLinesThereIsOneWithAnEmptyName)
+{
+    load ("");
+    takeConsole();
+
+    EXPECT_EQ (processor->getNumPrograms(), 1);
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+    EXPECT_EQ (processor->getProgramName (0), juce::String());
+
+    processor->setCurrentProgram (0);
+    EXPECT_EQ (takeProgramPrints(), Texts { "program: 1" });
+}
+
+TEST_F (Programs, WithoutAConfigurationThereAreNone)
+{
+    loadWithoutConfiguration();
+    takeConsole();
+
+    EXPECT_EQ (processor->getNumPrograms(), 0);
+    EXPECT_EQ (processor->getProgramName (0), juce::String());
+
+    processor->setCurrentProgram (0);
+    processor->changeProgramName (0, "x");
+
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+    EXPECT_EQ (processor->getProgramName (0), juce::String());
+    EXPECT_EQ (takeProgramPrints(), Texts {});
+}
+
+TEST_F (Programs, KeepTheNamesOfTheConfigurationInOrder)
+{
+    load ("program one\nprogram deux été\nprogram three\n");
+
+    EXPECT_EQ (names(), (std::vector<std::string> { "one", "deux été", "three" }));
+    EXPECT_EQ (processor->getProgramName (1), juce::String::fromUTF8 ("deux été"));
+}
+
+//==============================================================================
+// Three programs, the second one current: what selecting an index does.
+namespace
+{
+    struct SelectionCase
+    {
+        int index;
+        int current;
+        Texts printed;
+    };
+
+    std::ostream& operator<< (std::ostream& stream, const SelectionCase& selectionCase)
+    {
+        return stream << "index " << selectionCase.index;
+    }
+
+    class ProgramSelection : public Programs, public testing::WithParamInterface<SelectionCase> {};
+}
+
+TEST_P (ProgramSelection, SendsTheNumberOfAValidProgram)
+{
+    load (threePrograms + std::string ("param -name A -default 0.5\n"));
+    processor->setCurrentProgram (1);
+    takeConsole();
+
+    processor->setCurrentProgram (GetParam().index);
+
+    EXPECT_EQ (processor->getCurrentProgram(), GetParam().current);
+    EXPECT_EQ (takeProgramPrints(), GetParam().printed);
+    EXPECT_EQ (processor->getParameters()[0]->getValue(), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P (ThreePrograms, ProgramSelection, testing::Values (
+    SelectionCase { 0, 0, { "program: 1" } },
+    SelectionCase { 1, 1, { "program: 2" } },
+    SelectionCase { 2, 2, { "program: 3" } },
+    SelectionCase { 3, 1, {} },
+    SelectionCase { -1, 1, {} },
+    SelectionCase { INT_MAX, 1, {} },
+    SelectionCase { INT_MIN, 1, {} }));
+
+TEST_F (Programs, SelectingTheCurrentProgramSendsItAgain)
+{
+    load (threePrograms);
+    takeConsole();
+
+    processor->setCurrentProgram (2);
+    processor->setCurrentProgram (2);
+
+    EXPECT_EQ (takeProgramPrints(), (Texts { "program: 3", "program: 3" }));
+}
+
+//==============================================================================
+// Renaming a program, in memory only.
+namespace
+{
+    struct RenameCase
+    {
+        int index;
+        std::string newName;
+        std::vector<std::string> names;
+        std::string nameAtIndex;
+    };
+
+    std::ostream& operator<< (std::ostream& stream, const RenameCase& renameCase)
+    {
+        return stream << renameCase.index << " to \"" << renameCase.newName << '"';
+    }
+
+    class ProgramRenaming : public Programs, public testing::WithParamInterface<RenameCase> {};
+
+    const std::vector<std::string> unrenamed { "one", "two", "three" };
+}
+
+TEST_P (ProgramRenaming, ChangesOnlyAProgramInRange)
+{
+    load (threePrograms);
+
+    processor->changeProgramName (GetParam().index, juce::String::fromUTF8 (GetParam().newName.c_str()));
+
+    EXPECT_EQ (names(), GetParam().names);
+    EXPECT_EQ (processor->getProgramName (GetParam().index).toStdString(), GetParam().nameAtIndex);
+}
+
+INSTANTIATE_TEST_SUITE_P (ThreePrograms, ProgramRenaming, testing::Values (
+    RenameCase { 1, "deux", { "one", "deux", "three" }, "deux" },
+    RenameCase { 0, "", { "", "two", "three" }, "" },
+    RenameCase { 2, "trois été", { "one", "two", "trois été" }, "trois été" },
+    RenameCase { 3, "x", unrenamed, "" },
+    RenameCase { 5, "x", unrenamed, "" },
+    RenameCase { -1, "x", unrenamed, "" }));
+
+//==============================================================================
+// How the number reaches the patch, which answers with param set 1 and the number.
+class ProgramDelivery : public Programs
+{
+protected:
+    void SetUp() override
+    {
+        Programs::SetUp();
+        load (threePrograms + std::string ("param -name A -min 0 -max 10\n"), "Programs.pd");
+        processor->prepareToPlay (48000, 64);
+        takeConsole();
+    }
+
+    float parameter() const  { return processor->getParameters()[0]->getValue(); }
+
+    void processOneBlock()
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
+    }
+};
+
+TEST_F (ProgramDelivery, WithoutABlockRunningTheQueueIsDeliveredAtOnce)
+{
+    processor->setCurrentProgram (2);
+
+    EXPECT_EQ (takeProgramPrints(), Texts { "program: 3" });
+    EXPECT_FLOAT_EQ (parameter(), 0.3f);
+}
+
+TEST_F (ProgramDelivery, WhileABlockRunsTheNumberWaitsForTheNextBlock)
+{
+    BlockInProgress block (*processor);
+    processor->setCurrentProgram (2);
+    block.end();
+
+    EXPECT_EQ (processor->getCurrentProgram(), 2);
+    EXPECT_EQ (takeProgramPrints(), Texts {});
+    EXPECT_EQ (parameter(), 0.0f);
+
+    processOneBlock();
+
+    EXPECT_EQ (takeProgramPrints(), Texts { "program: 3" });
+    EXPECT_FLOAT_EQ (parameter(), 0.3f);
+}
+
+TEST_F (ProgramDelivery, WhileSuspendedTheNumberIsSentDirectly)
+{
+    processor->suspendProcessing (true);
+
+    {
+        BlockInProgress block (*processor);
+        processor->setCurrentProgram (1);
+
+        EXPECT_EQ (takeProgramPrints(), Texts { "program: 2" });
+        EXPECT_FLOAT_EQ (parameter(), 0.2f);
+    }
+
+    processor->suspendProcessing (false);
+}
