@@ -1,0 +1,324 @@
+#include "Gui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+extern "C"
+{
+#include <g_all_guis.h>
+}
+
+namespace pd
+{
+
+namespace
+{
+    using Type = Gui::Type;
+
+    // g_text.c keeps the atom box's structure to itself: these are its first
+    // fields as Pure Data 0.53.1 lays them out. The box's atom is the first
+    // atom of its text.
+    struct AtomBox
+    {
+        t_text a_text;
+        int a_flavor;
+        t_glist* a_glist;
+        t_float a_toggle;
+        t_float a_draghi;
+        t_float a_draglo;
+    };
+
+    template <typename Structure>
+    const Structure& as (const t_object& object) noexcept
+    {
+        return reinterpret_cast<const Structure&> (object);
+    }
+
+    const t_atom* firstAtom (const t_object& object)
+    {
+        return binbuf_getnatom (object.te_binbuf) > 0 ? binbuf_getvec (object.te_binbuf) : nullptr;
+    }
+
+    //==============================================================================
+    // Vertical sliders and radios are made with the classes of the horizontal
+    // ones, and both kinds of atom box with one class: the structure decides.
+    template <Type type>
+    Type always (const t_object&)  { return type; }
+
+    template <typename Structure, Type horizontalType, Type verticalType>
+    Type oriented (const t_object& object)
+    {
+        return as<Structure> (object).x_orientation == vertical ? verticalType : horizontalType;
+    }
+
+    Type atomBoxType (const t_object& object)
+    {
+        switch (as<AtomBox> (object).a_flavor)
+        {
+            case A_FLOAT:  return Type::AtomNumber;
+            case A_SYMBOL: return Type::AtomSymbol;
+            default:       return Type::Invalid;
+        }
+    }
+
+    struct ClassType
+    {
+        const char* name;
+        Type (*resolve) (const t_object&);
+    };
+
+    constexpr ClassType classTypes[] =
+    {
+        { "bng",    always<Type::Bang> },
+        { "hsl",    oriented<t_slider, Type::SliderHorizontal, Type::SliderVertical> },
+        { "tgl",    always<Type::Toggle> },
+        { "nbx",    always<Type::Number> },
+        { "hradio", oriented<t_radio, Type::RadioHorizontal, Type::RadioVertical> },
+        { "cnv",    always<Type::Panel> },
+        { "vu",     always<Type::VuMeter> },
+        { "text",   always<Type::Comment> },
+        { "gatom",  atomBoxType }
+    };
+
+    //==============================================================================
+    float noValue (const t_object&)      { return 0.0f; }
+    float sliderValue (const t_object& object)  { return as<t_slider> (object).x_fval; }
+    float toggleValue (const t_object& object)  { return as<t_toggle> (object).x_on; }
+    float numberValue (const t_object& object)  { return as<t_my_numbox> (object).x_val; }
+    float radioValue (const t_object& object)   { return static_cast<float> (as<t_radio> (object).x_on); }
+    float bangValue (const t_object& object)    { return static_cast<float> (as<t_bng> (object).x_flashed); }
+
+    float atomValue (const t_object& object)
+    {
+        const auto* atom = firstAtom (object);
+        return atom != nullptr ? atom_getfloat (atom) : 0.0f;
+    }
+
+    struct Range
+    {
+        float minimum, maximum;
+    };
+
+    constexpr Range unitRange { 0.0f, 1.0f };
+
+    Range noRange (const t_object&)  { return unitRange; }
+
+    template <typename Structure>
+    Range ownRange (const t_object& object)
+    {
+        const auto& structure = as<Structure> (object);
+        return { static_cast<float> (structure.x_min), static_cast<float> (structure.x_max) };
+    }
+
+    Range radioRange (const t_object& object)
+    {
+        return { 0.0f, static_cast<float> (as<t_radio> (object).x_number - 1) };
+    }
+
+    // A drag limit this close to zero leaves the box unbounded.
+    bool isUsableLimit (t_float limit) noexcept
+    {
+        return std::abs (limit) > std::numeric_limits<float>::epsilon();
+    }
+
+    Range dragRange (const t_object& object)
+    {
+        const auto& box = as<AtomBox> (object);
+        if (isUsableLimit (box.a_draglo) && isUsableLimit (box.a_draghi))
+            return { box.a_draglo, box.a_draghi };
+
+        constexpr auto largest = std::numeric_limits<float>::max();
+        return { -largest, largest };
+    }
+
+    int noSteps (const t_object&)      { return 0; }
+    int toggleSteps (const t_object&)  { return 2; }
+    int radioSteps (const t_object& object)  { return as<t_radio> (object).x_number; }
+    int atomSteps (const t_object& object)   { return object.te_width == 1 ? 1 : 0; }
+
+    int noFont (const t_object&, t_glist*)  { return 0; }
+    int iemFont (const t_object& object, t_glist*)  { return as<t_iemgui> (object).x_fontsize + 2; }
+    int canvasFont (const t_object&, t_glist* canvas)  { return glist_fontheight (canvas); }
+
+    struct Colours
+    {
+        juce::Colour foreground, background;
+    };
+
+    const Colours plainColours { juce::Colours::black, juce::Colours::white };
+
+    juce::Colour opaque (int rgb) noexcept
+    {
+        return juce::Colour (0xff000000u | (static_cast<juce::uint32> (rgb) & 0x00ffffffu));
+    }
+
+    Colours noColours (const t_object&)  { return plainColours; }
+
+    Colours iemColours (const t_object& object)
+    {
+        const auto& header = as<t_iemgui> (object);
+        return { opaque (header.x_fcol), opaque (header.x_bcol) };
+    }
+
+    using Bounds = juce::Rectangle<int>;
+
+    Bounds engineBounds (const t_object&, Bounds bounds)  { return bounds; }
+
+    Bounds panelBounds (const t_object& object, Bounds bounds)
+    {
+        const auto& panel = as<t_my_canvas> (object);
+        return bounds.withSize (panel.x_vis_w + 1, panel.x_vis_h + 1);
+    }
+
+    // Six pixels a character; an automatic width wraps at sixty.
+    Bounds commentBounds (const t_object& object, Bounds bounds)
+    {
+        return bounds.withSize (object.te_width < 1 ? 360 : object.te_width * 6, 200);
+    }
+
+    Bounds atomBounds (const t_object& object, Bounds bounds)
+    {
+        const int characters = object.te_width;
+        return bounds.withSize ((bounds.getWidth() - characters % 2 - characters + 4) / 2, bounds.getHeight() - 1);
+    }
+
+    //==============================================================================
+    // What each type reads from its structure.
+    struct Behaviour
+    {
+        float (*value) (const t_object&);
+        Range (*range) (const t_object&);
+        int (*steps) (const t_object&);
+        int (*fontSize) (const t_object&, t_glist*);
+        Colours (*colours) (const t_object&);
+        Bounds (*bounds) (const t_object&, Bounds);
+    };
+
+    constexpr Behaviour behaviours[] =
+    {
+        // value        range                   steps        font        colours     bounds
+        { noValue,      noRange,                noSteps,     noFont,     noColours,  engineBounds },     // Invalid
+        { sliderValue,  ownRange<t_slider>,     noSteps,     iemFont,    iemColours, engineBounds },     // SliderHorizontal
+        { sliderValue,  ownRange<t_slider>,     noSteps,     iemFont,    iemColours, engineBounds },     // SliderVertical
+        { toggleValue,  noRange,                toggleSteps, iemFont,    iemColours, engineBounds },     // Toggle
+        { numberValue,  ownRange<t_my_numbox>,  noSteps,     iemFont,    iemColours, engineBounds },     // Number
+        { radioValue,   radioRange,             radioSteps,  iemFont,    iemColours, engineBounds },     // RadioHorizontal
+        { radioValue,   radioRange,             radioSteps,  iemFont,    iemColours, engineBounds },     // RadioVertical
+        { bangValue,    noRange,                noSteps,     iemFont,    iemColours, engineBounds },     // Bang
+        { noValue,      noRange,                noSteps,     iemFont,    iemColours, panelBounds },      // Panel
+        { noValue,      noRange,                noSteps,     iemFont,    iemColours, engineBounds },     // VuMeter
+        { noValue,      noRange,                noSteps,     canvasFont, noColours,  commentBounds },    // Comment
+        { atomValue,    dragRange,              atomSteps,   canvasFont, noColours,  atomBounds },       // AtomNumber
+        { noValue,      noRange,                noSteps,     canvasFont, noColours,  atomBounds }        // AtomSymbol
+    };
+
+    static_assert (std::size (behaviours) == static_cast<size_t> (Type::AtomSymbol) + 1);
+
+    const Behaviour& behaviourOf (Type type) noexcept
+    {
+        return behaviours[static_cast<size_t> (type)];
+    }
+}
+
+//==============================================================================
+Gui::Gui (t_object* objectToUse, const Patch& patchToUse)
+    : Object (objectToUse, patchToUse), type (detectType())
+{
+}
+
+Gui::Type Gui::detectType() const
+{
+    const auto name = getClassName();
+    const auto* end = std::end (classTypes);
+    const auto* match = std::find_if (std::begin (classTypes), end,
+                                      [&name] (const ClassType& entry) { return name == entry.name; });
+    if (match == end)
+        return Type::Invalid;
+
+    return readOr (Type::Invalid, [this, match] { return match->resolve (*getObject()); });
+}
+
+juce::Rectangle<int> Gui::getBounds() const
+{
+    const auto bounds = Object::getBounds();
+    return readOr (bounds, [this, bounds] { return behaviourOf (type).bounds (*getObject(), bounds); });
+}
+
+juce::Colour Gui::getForegroundColor() const
+{
+    return readOr (plainColours, [this] { return behaviourOf (type).colours (*getObject()); }).foreground;
+}
+
+juce::Colour Gui::getBackgroundColor() const
+{
+    return readOr (plainColours, [this] { return behaviourOf (type).colours (*getObject()); }).background;
+}
+
+float Gui::getValue() const
+{
+    return readOr (0.0f, [this] { return behaviourOf (type).value (*getObject()); });
+}
+
+float Gui::getMinimum() const
+{
+    return readOr (unitRange, [this] { return behaviourOf (type).range (*getObject()); }).minimum;
+}
+
+float Gui::getMaximum() const
+{
+    return readOr (unitRange, [this] { return behaviourOf (type).range (*getObject()); }).maximum;
+}
+
+int Gui::getNumberOfSteps() const
+{
+    return readOr (0, [this] { return behaviourOf (type).steps (*getObject()); });
+}
+
+int Gui::getFontSize() const
+{
+    return readOr (0, [this] { return behaviourOf (type).fontSize (*getObject(), getCanvas()); });
+}
+
+std::string Gui::getText() const
+{
+    return readOr (std::string(), [this]
+    {
+        const auto* buffer = getObject()->te_binbuf;
+        if (buffer == nullptr)
+            return std::string();
+
+        char* text = nullptr;
+        int length = 0;
+        binbuf_gettext (buffer, &text, &length);
+        const juce::ScopeGuard release { [&] { freebytes (text, static_cast<size_t> (length)); } };
+        return std::string (text, static_cast<size_t> (length));
+    });
+}
+
+std::string Gui::getSymbol() const
+{
+    if (type != Type::AtomSymbol)
+        return {};
+
+    return readOr (std::string(), [this]
+    {
+        const auto* atom = firstAtom (*getObject());
+        return atom != nullptr && atom->a_type == A_SYMBOL ? std::string (atom_getsymbol (atom)->s_name) : std::string();
+    });
+}
+
+void Gui::setValue (float value)
+{
+    if (getObject() != nullptr && type != Type::Comment && type != Type::AtomSymbol)
+        getOwner().enqueueFloat (&getObject()->te_g.g_pd, value);
+}
+
+void Gui::setSymbol (const std::string& symbol)
+{
+    if (type == Type::AtomSymbol)
+        getOwner().enqueueSymbol (&getObject()->te_g.g_pd, symbol);
+}
+
+} // namespace pd

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Object.h"
+
+#include <string>
+
+namespace pd
+{
+
+/*  A handle on one GUI object of the open patch: an IEM GUI, a comment or an
+    atom box. Getters read the object's stored state; setters only queue a
+    value for the object through the owner's outgoing queue, so a new value
+    shows once the queue has been delivered into the engine.
+*/
+class Gui : public Object
+{
+public:
+    enum class Type
+    {
+        Invalid = 0,
+        SliderHorizontal,
+        SliderVertical,
+        Toggle,
+        Number,
+        RadioHorizontal,
+        RadioVertical,
+        Bang,
+        Panel,
+        VuMeter,
+        Comment,
+        AtomNumber,
+        AtomSymbol
+    };
+
+    Gui (t_object* object, const Patch& patch);
+
+    Type getType() const noexcept  { return type; }
+
+    /** The object's bounds, with a panel's visible area, a comment's text
+        area and an atom box's width in place of the engine's rectangle.
+    */
+    juce::Rectangle<int> getBounds() const override;
+
+    juce::Colour getForegroundColor() const;
+    juce::Colour getBackgroundColor() const;
+
+    float getValue() const;
+    float getMinimum() const;
+    float getMaximum() const;
+    int getNumberOfSteps() const;
+    int getFontSize() const;
+
+    /** The object's text as the patch stores it (a comment's words). */
+    std::string getText() const;
+
+    /** A symbol atom box's symbol; empty for every other type. */
+    std::string getSymbol() const;
+
+    /** Queues a float for the object; nothing for a comment or a symbol atom box. */
+    void setValue (float value);
+
+    /** Queues a symbol for a symbol atom box; nothing for every other type. */
+    void setSymbol (const std::string& symbol);
+
+private:
+    Type detectType() const;
+
+    Type type;
+};
+
+} // namespace pd

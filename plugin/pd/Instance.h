@@ -15,6 +15,8 @@
 namespace pd
 {
 
+class Patch;
+
 /*  One Pure Data engine instance with its patch.
 
     Immediate sends reach the engine before they return. Everything the engine
@@ -83,6 +85,9 @@ public:
     void openPatch (const std::string& directory, const std::string& fileName);
     void closePatch();
     bool hasPatch() const noexcept  { return patch != nullptr; }
+
+    /** A handle on the open patch's objects; it does not touch the engine. */
+    Patch getPatch() noexcept;
 
     /*  Sizes the buffers and chooses the block delay for the host's largest
         block (see BlockAdapter). The audio stays off until startDsp.

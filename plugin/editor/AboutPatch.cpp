@@ -1,0 +1,52 @@
+#include "AboutPatch.h"
+#include "AboutTarvelin.h"
+#include "TarvelinEnvironment.h"
+
+namespace
+{
+    constexpr auto shellName = "Tarvelin";
+    constexpr auto separator = "/";
+
+    constexpr auto shellText = "Hey! Are you in a hurry? You're not supposed to use the plugin like this! "
+                               "The Tarvelin plugin is a meta plugins. It means that the plugin of the "
+                               "Tarvelin distribution can't be directly loaded in a digital audio workstation "
+                               "but must be used to generate new plugins associated with Pure Data patches "
+                               "that will be loadable in the digital audio workstations. Please Read the "
+                               "documentation to generate your first plugins.";
+
+    constexpr auto noDocumentationText = "No documentation provided for this patch.";
+
+    juce::String fromUTF8 (const std::string& text)
+    {
+        return juce::String::fromUTF8 (text.data(), (int) text.size());
+    }
+}
+
+//==============================================================================
+AboutPatch::AboutPatch()
+    : AboutPatch (getModuleText())
+{
+}
+
+AboutPatch::AboutPatch (const juce::String& text)
+{
+    setUpAboutPanel (*this, text);
+}
+
+juce::String AboutPatch::makeText (const TarvelinEnvironment& environment)
+{
+    if (environment.name == shellName)
+        return shellText;
+
+    if (environment.description.empty())
+        return noDocumentationText;
+
+    const juce::File file (fromUTF8 (environment.patchDirectory + separator + environment.description));
+    return file.exists() ? file.loadFileAsString() : fromUTF8 (environment.description);
+}
+
+const juce::String& AboutPatch::getModuleText()
+{
+    static const juce::String text = makeText (TarvelinEnvironment::getModuleEnvironment());
+    return text;
+}
