@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The two developer commands:
-#   tools/dev.sh main   set up, build, and play an example patch in two engine instances
+#   tools/dev.sh main   set up, build, make the example plug-ins and render audio through them
 #   tools/dev.sh test   set up, build everything, and run the tests
 set -euo pipefail
 
@@ -13,10 +13,33 @@ build="$root/build"
 bash "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 
+# Every example becomes a plug-in bundle in the build tree and plays the test
+# signal (the MIDI transposer also plays the test notes).
+make_and_render_examples() {
+    local tool="$build/tools/tarvelin" out="$build/examples"
+    rm -rf "$out"
+    mkdir -p "$out/bundles"
+
+    for config in "$root"/examples/*.txt; do
+        local name extra=()
+        name=$(basename "$config" .txt)
+        case "$name" in
+            TempoDelay)    extra=(--bpm 100 --playing) ;;
+            MidiTranspose) extra=(--midi-in "$root/examples/TestNotes.mid" --midi-out "$out/$name.mid") ;;
+        esac
+
+        echo "== $name"
+        "$tool" new "$name" --patch "$root/examples/$name.pd" --config "$config" --into "$out/bundles" >/dev/null
+        "$tool" render "$out/bundles/$name.vst3" "$root/examples/TestSignal.wav" "$out/$name.wav" "${extra[@]}"
+        ls -l "$out/$name".*
+        "$tool" info "$out/bundles/$name.vst3" | sed -n '/^Console/,$p'
+    done
+}
+
 case "$1" in
     main)
-        cmake --build "$build" --target tarvelin-demo
-        "$build/tools/tarvelin-demo"
+        cmake --build "$build" --target tarvelin
+        make_and_render_examples
         ;;
     test)
         cmake --build "$build"

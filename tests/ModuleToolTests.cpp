@@ -1,0 +1,195 @@
+// The tarvelin command-line tool, run as a program: exit statuses, bundles it
+// makes, what info reports, renders with files.
+
+#include "ModuleFixture.h"
+
+#include <MidiSequenceFile.h>
+#include <WavFile.h>
+
+namespace
+{
+    struct Run
+    {
+        int exitCode = -1;
+        juce::String output;
+    };
+
+    Run runTool (const juce::StringArray& arguments)
+    {
+        juce::ChildProcess process;
+        juce::StringArray command { TARVELIN_TOOL };
+        command.addArray (arguments);
+
+        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return {};
+
+        Run run;
+        run.output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (30000);
+        run.exitCode = (int) process.getExitCode();
+        return run;
+    }
+}
+
+class ModuleToolTest  : public ModuleFixture
+{
+protected:
+    juce::String pathOf (const juce::String& fileName) const
+    {
+        return folder.getChildFile (fileName).getFullPathName();
+    }
+
+    juce::String makeBundlePath (const juce::String& fixture)
+    {
+        return makeBundle (fixture, fixture).getFolder().getFullPathName();
+    }
+
+    juce::AudioBuffer<float> writeNoise (const juce::String& fileName)
+    {
+        auto noise = makeNoise (2, 4000);
+        EXPECT_TRUE (WavFile::write (folder.getChildFile (fileName), noise, 44100.0).wasOk());
+        return noise;
+    }
+
+    WavFile::Audio readWav (const juce::String& fileName) const
+    {
+        WavFile::Audio audio;
+        EXPECT_TRUE (WavFile::read (folder.getChildFile (fileName), audio).wasOk());
+        return audio;
+    }
+};
+
+TEST_F (ModuleToolTest, CheckOfACleanPluginPrintsNothingAndSucceeds)
+{
+    const auto run = runTool ({ "check", makeBundlePath ("Through") });
+
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_EQ (run.output, "");
+}
+
+TEST_F (ModuleToolTest, CheckOfABrokenConfigurationListsItsErrorsAndFails)
+{
+    const auto run = runTool ({ "check", makeBundlePath ("Broken") });
+
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_TRUE (run.output.contains ("Error: tarvelin nonsense unknown option\n")) << run.output;
+    EXPECT_TRUE (run.output.contains ("Error: tarvelin parameter 1: default value out of range\n"));
+    EXPECT_FALSE (run.output.contains ("Tarvelin 1.0.3"));
+}
+
+TEST_F (ModuleToolTest, NewMakesALoadableBundle)
+{
+    const auto run = runTool ({ "new", "Made", "--patch", getFixtureFile ("Through.pd").getFullPathName(),
+                                "--config", getFixtureFile ("Through.txt").getFullPathName(), "--into", folder.getFullPathName() });
+
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    const auto plugin = load (PluginBundle (folder.getChildFile ("Made.vst3")));
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getInstance().getName(), "Made");
+}
+
+TEST_F (ModuleToolTest, NewRefusesABadNameClearly)
+{
+    const auto makeNamed = [this] (const juce::String& name)
+    {
+        return runTool ({ "new", name, "--patch", getFixtureFile ("Through.pd").getFullPathName(),
+                          "--config", getFixtureFile ("Through.txt").getFullPathName(), "--into", folder.getFullPathName() });
+    };
+
+    const auto run = makeNamed ("a:b");
+    EXPECT_EQ (run.exitCode, 2);
+    EXPECT_TRUE (run.output.contains ("\"a:b\" can't be a plug-in name: the character : is not allowed in file names")) << run.output;
+
+    EXPECT_EQ (makeNamed (" lead").exitCode, 2);
+    EXPECT_EQ (makeNamed ("").exitCode, 2);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F (ModuleToolTest, InfoAsJsonDescribesThePlugin)
+{
+    const auto run = runTool ({ "info", makeBundlePath ("Through"), "--json" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto report = juce::JSON::parse (run.output);
+    EXPECT_EQ (report["name"].toString(), "Through");
+    EXPECT_EQ (report["classes"].size(), 2);
+    EXPECT_EQ (report["latency"], juce::var (0));
+    EXPECT_EQ (juce::JSON::toString (report["mainBusLayouts"], true), "[{\"inputs\": 2, \"outputs\": 2}]");
+
+    const auto gain = report["parameters"][0];
+    EXPECT_EQ (gain["index"], juce::var (1));
+    EXPECT_EQ (gain["name"].toString(), "Gain");
+    EXPECT_EQ (gain["text"].toString(), "1");
+    EXPECT_EQ (gain["defaultText"].toString(), "1");
+    EXPECT_EQ (report["parameters"][1]["label"].toString(), "units");
+    EXPECT_EQ (report["midiControllerParameters"], juce::var (16 * 130));
+
+    EXPECT_EQ (report["programs"][1]["name"].toString(), "Second");
+    EXPECT_EQ (report["console"][0]["level"].toString(), "Normal");
+    EXPECT_TRUE (report["console"][0]["text"].toString().startsWith ("Tarvelin 1.0.3 for Pd"));
+}
+
+TEST_F (ModuleToolTest, RenderRefusesWhatItCantUseWithStatusTwo)
+{
+    const auto bundle = makeBundlePath ("Through");
+    writeNoise ("in.wav");
+    folder.getChildFile ("text.wav").replaceWithText ("not audio");
+
+    EXPECT_EQ (runTool ({ "render", pathOf ("Missing.vst3"), pathOf ("in.wav"), pathOf ("out.wav") }).exitCode, 2);
+    EXPECT_EQ (runTool ({ "render", bundle, pathOf ("text.wav"), pathOf ("out.wav") }).exitCode, 2);
+    EXPECT_EQ (runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav"), "--speed", "2" }).exitCode, 2);
+    EXPECT_EQ (runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav"), "--block", "x" }).exitCode, 2);
+    EXPECT_EQ (runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav"), "--set", "0=1" }).exitCode, 2);
+    EXPECT_EQ (runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav"), "--set", "3000=1" }).exitCode, 2);
+    EXPECT_EQ (runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav"), "--set", "1=9" }).exitCode, 2);
+    EXPECT_EQ (runTool ({ "render", bundle, pathOf ("in.wav") }).exitCode, 2);
+    EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+}
+
+TEST_F (ModuleToolTest, RenderSetsParametersAndSavesAStateThatRendersTheSame)
+{
+    const auto bundle = makeBundlePath ("Through");
+    const auto input = writeNoise ("in.wav");
+
+    const auto first = runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("half.wav"), "--blocks", "17,100",
+                                  "--set", "1=0.5", "--state-out", pathOf ("state.bin") });
+    ASSERT_EQ (first.exitCode, 0) << first.output;
+    const auto second = runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("again.wav"), "--state-in=" + pathOf ("state.bin") });
+    ASSERT_EQ (second.exitCode, 0) << second.output;
+
+    for (const auto* fileName : { "half.wav", "again.wav" })
+    {
+        const auto output = readWav (fileName);
+        EXPECT_EQ (output.sampleRate, 44100.0);
+        ASSERT_EQ (output.samples.getNumSamples(), input.getNumSamples());
+
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (output.samples.getSample (1, i), input.getSample (1, i) * 0.5f) << fileName << " sample " << i;
+    }
+}
+
+TEST_F (ModuleToolTest, RenderPlaysAMidiFileAndWritesThePatchsMidi)
+{
+    const auto bundle = makeBundlePath ("Transpose");
+    writeNoise ("in.wav");
+    juce::MidiMessageSequence notes;
+    notes.addEvent (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 90), 500.0);
+    notes.addEvent (juce::MidiMessage::noteOff (2, 64), 2300.0);
+    ASSERT_TRUE (MidiSequenceFile::write (folder.getChildFile ("in.mid"), notes, 44100.0, 120.0).wasOk());
+
+    const auto run = runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav"), "--block", "441",
+                                "--midi-in", pathOf ("in.mid"), "--midi-out", pathOf ("out.mid") });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::MidiMessageSequence played;
+    ASSERT_TRUE (MidiSequenceFile::read (folder.getChildFile ("out.mid"), 44100.0, played).wasOk());
+    // The patch's MIDI comes at the start of its block (441 and 2205); like the
+    // audio, it is moved earlier by the latency, 63 samples for blocks of 441.
+    ASSERT_EQ (played.getNumEvents(), 2);
+    EXPECT_TRUE (played.getEventPointer (0)->message.isNoteOn());
+    EXPECT_EQ (played.getEventPointer (0)->message.getNoteNumber(), 76);
+    EXPECT_EQ (played.getEventPointer (0)->message.getChannel(), 2);
+    EXPECT_NEAR (played.getEventPointer (0)->message.getTimeStamp(), 441.0 - 63.0, 1.5);
+    EXPECT_TRUE (played.getEventPointer (1)->message.isNoteOff());
+    EXPECT_NEAR (played.getEventPointer (1)->message.getTimeStamp(), 2205.0 - 63.0, 1.5);
+}

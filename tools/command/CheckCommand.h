@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** tarvelin check: the errors a plug-in's console reports, for patch authors. */
+class CheckCommand
+{
+public:
+    static constexpr int foundErrors = 1;
+
+    static juce::ConsoleApplication::Command create();
+
+private:
+    static void run (const juce::ArgumentList& arguments);
+};

@@ -1,0 +1,55 @@
+#include "NewCommand.h"
+#include "CommandArguments.h"
+
+#include <PluginBundle.h>
+
+#include <iostream>
+
+juce::ConsoleApplication::Command NewCommand::create()
+{
+    return { "new",
+             "new NAME --patch P.pd --config C.txt [--into DIR] [--module M] [--force]",
+             "Makes the plug-in bundle NAME.vst3 from the module, a patch and a configuration",
+             "    The bundle holds a real copy of the module, renamed NAME.so, with copies of the\n"
+             "    patch and the configuration beside it as NAME.pd and NAME.txt.\n"
+             "    --into DIR    where to make it (default ~/.vst3, made when missing)\n"
+             "    --module M    the module to copy, a bundle or its .so (default the one built\n"
+             "                  with this tool: " TARVELIN_DEFAULT_MODULE ")\n"
+             "    --force       replace an existing NAME.vst3 instead of refusing\n"
+             "    NAME must make a file name valid on Linux and Windows: not empty, no control\n"
+             "    characters, none of / \\ : * ? \" < > |, no leading or trailing space, no\n"
+             "    leading or trailing dot, not a Windows device name (CON, NUL, COM1...).\n",
+             run };
+}
+
+void NewCommand::run (const juce::ArgumentList& argumentList)
+{
+    CommandArguments arguments (argumentList);
+    const auto name = arguments.takeWord ("the plug-in name");
+    const auto patch = arguments.takeOption ("--patch");
+    const auto configuration = arguments.takeOption ("--config");
+    const auto into = arguments.takeOption ("--into");
+    const auto module = arguments.takeOption ("--module");
+    const bool replaceExisting = arguments.takeFlag ("--force");
+    arguments.refuseLeftovers();
+
+    if (const auto nameCheck = PluginBundle::checkName (name); nameCheck.failed())
+        CommandArguments::fail (nameCheck.getErrorMessage());
+
+    if (! patch.has_value() || ! configuration.has_value())
+        CommandArguments::fail ("new needs --patch and --config");
+
+    const auto folder = into.has_value() ? CommandArguments::resolve (*into)
+                                         : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3");
+    const PluginBundle::Sources sources { CommandArguments::resolve (module.value_or (TARVELIN_DEFAULT_MODULE)),
+                                          CommandArguments::resolve (*patch),
+                                          CommandArguments::resolve (*configuration) };
+
+    if (const auto sourcesCheck = PluginBundle::checkSources (sources); sourcesCheck.failed())
+        CommandArguments::fail (sourcesCheck.getErrorMessage());
+
+    if (const auto result = PluginBundle::create (name, sources, folder, replaceExisting); result.failed())
+        juce::ConsoleApplication::fail ("tarvelin: " + result.getErrorMessage());
+
+    std::cout << "Made " << folder.getChildFile (name + ".vst3").getFullPathName() << std::endl;
+}

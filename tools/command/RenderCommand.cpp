@@ -1,0 +1,236 @@
+#include "RenderCommand.h"
+#include "CommandArguments.h"
+#include "ProgressBar.h"
+
+#include <MidiSequenceFile.h>
+#include <WavFile.h>
+
+#include <iostream>
+
+namespace
+{
+    constexpr int maximumBlockSize = 65536;
+    constexpr double defaultMidiFileBpm = 120.0;
+
+    void failUnless (const juce::Result& result)
+    {
+        if (result.failed())
+            CommandArguments::fail (result.getErrorMessage());
+    }
+
+    void failToWriteUnless (const juce::Result& result)
+    {
+        if (result.failed())
+            juce::ConsoleApplication::fail ("tarvelin: " + result.getErrorMessage());
+    }
+
+    void warn (const juce::String& text)
+    {
+        std::cerr << "tarvelin: " << text << std::endl;
+    }
+}
+
+juce::ConsoleApplication::Command RenderCommand::create()
+{
+    return { "render",
+             "render BUNDLE IN.wav OUT.wav [options]",
+             "Plays IN.wav through the plug-in offline and writes OUT.wav",
+             "    OUT has the plug-in's output channels, 32-bit float samples, and as many samples\n"
+             "    as IN: the latency the plug-in reports once prepared is compensated (silence is\n"
+             "    rendered after IN for that long and the first that many samples are dropped),\n"
+             "    so OUT lines up with IN. Channels of IN the plug-in has no input for are left\n"
+             "    out; inputs IN has no channel for get silence. Renders taking more than two\n"
+             "    seconds show a progress bar on stderr.\n"
+             "    --block N            blocks of N samples (1 to 65536, default 512)\n"
+             "    --blocks N,N,...     block sizes used in turn, over and over\n"
+             "    --rate R             sample rate to prepare the plug-in at and to write OUT\n"
+             "                         with (default IN's; the samples are not resampled)\n"
+             "    --set INDEX=VALUE    set parameter INDEX (from 1, as info lists them) before\n"
+             "                         rendering; VALUE is read by the plug-in as a text of the\n"
+             "                         parameter: a number in its own units, or a list item;\n"
+             "                         may be given several times\n"
+             "    --program K          choose program K (from 1) before rendering\n"
+             "    --midi-in F.mid      MIDI sent to the plug-in at its times (all tracks)\n"
+             "    --midi-out F.mid     the plug-in's MIDI, moved earlier by the latency like\n"
+             "                         the audio, in one track at the --bpm tempo (or 120)\n"
+             "    --state-in F         restore this state block before rendering\n"
+             "    --state-out F        save the state block after rendering\n"
+             "    --bpm B              give the plug-in a play head at B beats per minute in 4/4\n"
+             "    --playing            the play head plays (its position follows the render);\n"
+             "                         without it the transport stands at the start\n"
+             "    The state is restored first, then the program chosen, then the parameters set.\n",
+             run };
+}
+
+void RenderCommand::run (const juce::ArgumentList& argumentList)
+{
+    CommandArguments arguments (argumentList);
+    const auto options = takeOptions (arguments);
+    const auto bundle = arguments.takeWord ("the plug-in bundle (NAME.vst3)");
+    const auto inputFile = CommandArguments::resolve (arguments.takeWord ("the input WAV file"));
+    const auto outputFile = CommandArguments::resolve (arguments.takeWord ("the output WAV file"));
+    arguments.refuseLeftovers();
+
+    WavFile::Audio input;
+    failUnless (WavFile::read (inputFile, input));
+    const auto sampleRate = options.sampleRate.value_or (input.sampleRate);
+    juce::MidiMessageSequence midiIn;
+
+    if (options.midiIn.has_value())
+        failUnless (MidiSequenceFile::read (*options.midiIn, sampleRate, midiIn));
+
+    const auto plugin = CommandArguments::loadBundle (bundle);
+    setUpPlugin (*plugin, options);
+    const auto result = render (*plugin, input.samples, midiIn, { sampleRate, options.blockSizes, options.transport });
+
+    failToWriteUnless (WavFile::write (outputFile, result.audio, sampleRate));
+
+    if (options.midiOut.has_value())
+        failToWriteUnless (MidiSequenceFile::write (*options.midiOut, result.midi, sampleRate,
+                                                    options.transport.has_value() ? options.transport->bpm : defaultMidiFileBpm));
+
+    if (options.stateOut.has_value())
+        saveState (plugin->getInstance(), *options.stateOut);
+}
+
+OfflineRenderer::Result RenderCommand::render (HostedPlugin& plugin, const juce::AudioBuffer<float>& input,
+                                               const juce::MidiMessageSequence& midiIn, OfflineRenderer::Settings settings)
+{
+    const auto numInputs = plugin.getInstance().getTotalNumInputChannels();
+
+    if (input.getNumChannels() != numInputs)
+        warn ("IN has " + juce::String (input.getNumChannels()) + " channels, the plug-in takes " + juce::String (numInputs));
+
+    OfflineRenderer renderer (plugin, std::move (settings));
+    ProgressBar progress ("rendering");
+    auto result = renderer.render (input, midiIn, [&progress] (double fraction) { progress.show (fraction); });
+
+    if (result.latencyAtEnd != result.latency)
+        warn ("the plug-in's latency changed from " + juce::String (result.latency) + " to "
+                  + juce::String (result.latencyAtEnd) + " samples during the render; OUT is aligned for "
+                  + juce::String (result.latency));
+
+    return result;
+}
+
+RenderCommand::Options RenderCommand::takeOptions (CommandArguments& arguments)
+{
+    Options options;
+    options.blockSizes = takeBlockSizes (arguments);
+
+    if (const auto rate = arguments.takeOption ("--rate"))
+        options.sampleRate = CommandArguments::parsePositiveNumber (*rate, "--rate");
+
+    options.parameterSettings = arguments.takeRepeatedOption ("--set");
+
+    if (const auto program = arguments.takeOption ("--program"))
+        options.program = CommandArguments::parseInteger (*program, "--program", 1, std::numeric_limits<int>::max());
+
+    options.midiIn = takeFile (arguments, "--midi-in");
+    options.midiOut = takeFile (arguments, "--midi-out");
+    options.stateIn = takeFile (arguments, "--state-in");
+    options.stateOut = takeFile (arguments, "--state-out");
+    options.transport = takeTransport (arguments);
+    return options;
+}
+
+std::vector<int> RenderCommand::takeBlockSizes (CommandArguments& arguments)
+{
+    const auto single = arguments.takeOption ("--block");
+    const auto list = arguments.takeOption ("--blocks");
+
+    if (single.has_value() && list.has_value())
+        CommandArguments::fail ("--block and --blocks can't be used together");
+
+    std::vector<int> sizes;
+
+    for (const auto& size : juce::StringArray::fromTokens (list.value_or (single.value_or (juce::String (HostedPlugin::defaultBlockSize))), ",", {}))
+        sizes.push_back (CommandArguments::parseInteger (size.trim(), "a block size", 1, maximumBlockSize));
+
+    return sizes;
+}
+
+std::optional<RenderPlayHead::Transport> RenderCommand::takeTransport (CommandArguments& arguments)
+{
+    const auto bpm = arguments.takeOption ("--bpm");
+    const bool playing = arguments.takeFlag ("--playing");
+
+    if (! bpm.has_value() && ! playing)
+        return {};
+
+    RenderPlayHead::Transport transport;
+    transport.playing = playing;
+
+    if (bpm.has_value())
+        transport.bpm = CommandArguments::parsePositiveNumber (*bpm, "--bpm");
+
+    return transport;
+}
+
+std::optional<juce::File> RenderCommand::takeFile (CommandArguments& arguments, juce::StringRef option)
+{
+    if (const auto path = arguments.takeOption (option))
+        return CommandArguments::resolve (*path);
+
+    return {};
+}
+
+void RenderCommand::setUpPlugin (HostedPlugin& plugin, const Options& options)
+{
+    auto& instance = plugin.getInstance();
+
+    if (options.stateIn.has_value())
+    {
+        juce::MemoryBlock state;
+
+        if (! options.stateIn->loadFileAsData (state))
+            CommandArguments::fail ("can't read the state file " + options.stateIn->getFullPathName());
+
+        instance.setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    if (options.program.has_value())
+    {
+        if (*options.program > instance.getNumPrograms())
+            CommandArguments::fail ("--program " + juce::String (*options.program) + ": the plug-in has "
+                                        + juce::String (instance.getNumPrograms()) + " programs");
+
+        instance.setCurrentProgram (*options.program - 1);
+    }
+
+    for (const auto& setting : options.parameterSettings)
+        setParameter (instance, setting);
+}
+
+void RenderCommand::setParameter (juce::AudioPluginInstance& instance, const juce::String& setting)
+{
+    const auto& parameters = instance.getParameters();
+
+    if (! setting.containsChar ('='))
+        CommandArguments::fail ("--set takes INDEX=VALUE, not \"" + setting + "\"");
+
+    const auto index = CommandArguments::parseInteger (setting.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                                       "the parameter index of --set", 1, std::max (1, parameters.size()));
+    const auto text = setting.fromFirstOccurrenceOf ("=", false, false);
+
+    if (index > parameters.size())
+        CommandArguments::fail ("--set " + setting + ": the plug-in has no parameter");
+
+    auto* parameter = parameters[index - 1];
+    const auto value = parameter->getValueForText (text);
+
+    if (! (value >= 0.0f && value <= 1.0f))
+        CommandArguments::fail ("--set " + setting + ": parameter " + juce::String (index) + " ("
+                                    + parameter->getName (128) + ") doesn't take \"" + text + "\"");
+
+    parameter->setValue (value);
+}
+
+void RenderCommand::saveState (juce::AudioPluginInstance& instance, const juce::File& file)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation (state);
+
+    if (! file.replaceWithData (state.getData(), state.getSize()))
+        juce::ConsoleApplication::fail ("tarvelin: can't write the state file " + file.getFullPathName());
+}

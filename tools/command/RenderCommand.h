@@ -1,0 +1,38 @@
+#pragma once
+
+#include <OfflineRenderer.h>
+
+#include <optional>
+#include <vector>
+
+class CommandArguments;
+
+/** tarvelin render: plays a WAV file (and MIDI) through a plug-in offline. */
+class RenderCommand
+{
+public:
+    static juce::ConsoleApplication::Command create();
+
+private:
+    struct Options
+    {
+        std::vector<int> blockSizes;
+        std::optional<double> sampleRate;
+        juce::StringArray parameterSettings;   // INDEX=VALUE
+        std::optional<int> program;            // from 1
+        std::optional<juce::File> midiIn, midiOut, stateIn, stateOut;
+        std::optional<RenderPlayHead::Transport> transport;
+    };
+
+    static void run (const juce::ArgumentList& arguments);
+    static Options takeOptions (CommandArguments& arguments);
+    static std::vector<int> takeBlockSizes (CommandArguments& arguments);
+    static std::optional<RenderPlayHead::Transport> takeTransport (CommandArguments& arguments);
+    static std::optional<juce::File> takeFile (CommandArguments& arguments, juce::StringRef option);
+
+    static void setUpPlugin (HostedPlugin& plugin, const Options& options);
+    static OfflineRenderer::Result render (HostedPlugin& plugin, const juce::AudioBuffer<float>& input,
+                                           const juce::MidiMessageSequence& midiIn, OfflineRenderer::Settings settings);
+    static void setParameter (juce::AudioPluginInstance& instance, const juce::String& setting);
+    static void saveState (juce::AudioPluginInstance& instance, const juce::File& file);
+};

@@ -1,0 +1,131 @@
+#include "HostedPlugin.h"
+
+// The VST3 SDK's headers are not written for JUCE's warnings.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+namespace
+{
+    // The hosted instances in creation order, to find each one's console.
+    std::vector<const HostedPlugin*>& getLiveInstances()
+    {
+        static std::vector<const HostedPlugin*> live;
+        return live;
+    }
+
+    struct ComponentFinder  : public juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override  { component = client.getIComponentPtr(); }
+
+        Steinberg::Vst::IComponent* component = nullptr;
+    };
+}
+
+std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundleFolder, juce::String& error)
+{
+    const PluginBundle bundle (bundleFolder);
+
+    if (! bundleFolder.isDirectory() || ! bundle.getModuleFile().existsAsFile())
+    {
+        error = "No plug-in bundle at " + bundleFolder.getFullPathName() + " (no module " + bundle.getModuleFile().getFullPathName() + ")";
+        return {};
+    }
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundleFolder.getFullPathName());
+
+    if (types.isEmpty())
+    {
+        error = "No VST3 plug-in in " + bundleFolder.getFullPathName();
+        return {};
+    }
+
+    auto instance = format.createInstanceFromDescription (*types[0], defaultSampleRate, defaultBlockSize, error);
+
+    if (instance == nullptr)
+        return {};
+
+    return std::unique_ptr<HostedPlugin> (new HostedPlugin (bundle, *types[0], std::move (instance)));
+}
+
+HostedPlugin::HostedPlugin (const PluginBundle& bundleToUse, const juce::PluginDescription& descriptionToUse,
+                            std::unique_ptr<juce::AudioPluginInstance> instanceToUse)
+    : bundle (bundleToUse),
+      description (descriptionToUse),
+      instance (std::move (instanceToUse)),
+      console (bundle.getModuleFile())
+{
+    getLiveInstances().push_back (this);
+}
+
+HostedPlugin::~HostedPlugin()
+{
+    auto& live = getLiveInstances();
+    live.erase (std::find (live.begin(), live.end(), this));
+}
+
+int HostedPlugin::getConsolePosition() const
+{
+    const auto& live = getLiveInstances();
+    const auto isOfThisModule = [this] (const HostedPlugin* other)
+    {
+        return other->bundle.getModuleFile() == bundle.getModuleFile();
+    };
+
+    return (int) std::count_if (live.begin(), std::find (live.begin(), live.end(), this), isOfThisModule);
+}
+
+std::vector<ConsoleMessage> HostedPlugin::readConsole() const
+{
+    return console.read (getConsolePosition());
+}
+
+std::vector<ModuleFactory::Class> HostedPlugin::readFactoryClasses() const
+{
+    return ModuleFactory::readClasses (bundle.getModuleFile());
+}
+
+Steinberg::Vst::IComponent* HostedPlugin::getComponent() const
+{
+    ComponentFinder finder;
+    instance->getExtensions (finder);
+    return finder.component;
+}
+
+juce::String HostedPlugin::getControllerClassId() const
+{
+    Steinberg::TUID classId {};
+
+    if (auto* component = getComponent(); component != nullptr && component->getControllerClassId (classId) == Steinberg::kResultOk)
+        return ModuleFactory::classIdToText (classId);
+
+    return {};
+}
+
+int HostedPlugin::readModuleLatency() const
+{
+    auto* component = getComponent();
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+
+    if (component == nullptr
+         || component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, (void**) &processor) != Steinberg::kResultOk
+         || processor == nullptr)
+        return instance->getLatencySamples();
+
+    const auto latency = (int) processor->getLatencySamples();
+    processor->release();
+    return latency;
+}
+
+void HostedPlugin::playSilentBlock (double sampleRate, int blockSize)
+{
+    instance->prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> silence (std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()), blockSize);
+    silence.clear();
+    juce::MidiBuffer noMidi;
+    instance->processBlock (silence, noMidi);
+    instance->releaseResources();
+}

@@ -1,0 +1,51 @@
+#include "ModuleConsole.h"
+
+#include <TarvelinConsole.h>
+
+#include <dlfcn.h>
+
+namespace
+{
+    struct Reading
+    {
+        int instance = 0;
+        std::vector<ConsoleMessage> messages;
+    };
+
+    void addMessageOfInstance (void* context, int instance, int level, const char* text)
+    {
+        auto& reading = *static_cast<Reading*> (context);
+
+        if (instance == reading.instance)
+            reading.messages.push_back ({ level, ModuleConsole::getLevelName (level), juce::String::fromUTF8 (text) });
+    }
+}
+
+ModuleConsole::ModuleConsole (const juce::File& moduleFile)
+    : moduleHandle (dlopen (moduleFile.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD))
+{
+    if (moduleHandle != nullptr)
+        visitConsoles = reinterpret_cast<VisitFunction> (dlsym (moduleHandle, "tarvelinVisitConsoles"));
+}
+
+ModuleConsole::~ModuleConsole()
+{
+    if (moduleHandle != nullptr)
+        dlclose (moduleHandle);
+}
+
+std::vector<ConsoleMessage> ModuleConsole::read (int instance) const
+{
+    Reading reading { instance, {} };
+
+    if (isAvailable())
+        visitConsoles (addMessageOfInstance, &reading);
+
+    return reading.messages;
+}
+
+juce::String ModuleConsole::getLevelName (int level)
+{
+    const auto& names = TarvelinConsoleLevel::names;
+    return juce::isPositiveAndBelow (level, (int) names.size()) ? juce::String (names[(size_t) level]) : juce::String (level);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+/*  The classes that a loaded VST3 module's factory declares, read through the
+    factory's own interface: JUCE's plug-in descriptions carry only hashes of
+    the class IDs, not the IDs themselves.
+*/
+class ModuleFactory
+{
+public:
+    struct Class
+    {
+        juce::String category;
+        juce::String name;
+        juce::String classId;   // 32 upper-case hexadecimal digits
+    };
+
+    /** The module must be loaded already; nothing when it isn't or has no factory. */
+    static std::vector<Class> readClasses (const juce::File& moduleFile);
+
+    /** A 16-byte VST3 class ID as 32 upper-case hexadecimal digits. */
+    static juce::String classIdToText (const char* classId);
+};

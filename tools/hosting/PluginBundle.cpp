@@ -1,0 +1,157 @@
+#include "PluginBundle.h"
+
+#include <sys/utsname.h>
+
+namespace
+{
+    // The folder for this machine's modules, named as VST3 hosts look for it.
+    juce::String getModuleFolderName()
+    {
+        struct utsname system {};
+        return juce::String (uname (&system) == 0 ? system.machine : "x86_64") + "-linux";
+    }
+
+    bool isReservedOnWindows (const juce::String& name)
+    {
+        static const juce::StringArray deviceNames { "CON", "PRN", "AUX", "NUL",
+                                                     "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
+                                                     "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+
+        return deviceNames.contains (name.upToFirstOccurrenceOf (".", false, false).trimEnd(), true);
+    }
+
+    constexpr int maximumFileNameBytes = 255;
+    constexpr auto forbiddenCharacters = "/\\:*?\"<>|";
+}
+
+PluginBundle::PluginBundle (const juce::File& bundleFolder)  : folder (bundleFolder)
+{
+}
+
+juce::String PluginBundle::getName() const
+{
+    return folder.getFileNameWithoutExtension();
+}
+
+juce::File PluginBundle::getModuleFile() const
+{
+    return folder.getChildFile ("Contents").getChildFile (getModuleFolderName()).getChildFile (getName() + ".so");
+}
+
+juce::File PluginBundle::getPatchFile() const
+{
+    return getModuleFile().withFileExtension ("pd");
+}
+
+juce::File PluginBundle::getConfigurationFile() const
+{
+    return getModuleFile().withFileExtension ("txt");
+}
+
+juce::File PluginBundle::findModuleFile (const juce::File& bundleOrModule)
+{
+    return bundleOrModule.isDirectory() ? PluginBundle (bundleOrModule).getModuleFile() : bundleOrModule;
+}
+
+juce::Result PluginBundle::checkName (const juce::String& name)
+{
+    const auto refuse = [&name] (const juce::String& reason)
+    {
+        return juce::Result::fail ("\"" + name + "\" can't be a plug-in name: " + reason);
+    };
+
+    if (name.isEmpty())
+        return juce::Result::fail ("The plug-in name is empty");
+
+    for (auto character : name)
+    {
+        if (character < 0x20 || character == 0x7f)
+            return refuse ("it contains a control character");
+
+        if (juce::String (forbiddenCharacters).containsChar (character))
+            return refuse ("the character " + juce::String::charToString (character) + " is not allowed in file names");
+    }
+
+    if (name.startsWithChar (' ') || name.endsWithChar (' '))
+        return refuse ("it begins or ends with a space");
+
+    if (name.startsWithChar ('.'))
+        return refuse ("it begins with a dot (a hidden file, or . or ..)");
+
+    if (name.endsWithChar ('.'))
+        return refuse ("it ends with a dot, which Windows drops");
+
+    if (isReservedOnWindows (name))
+        return refuse ("it is a device name on Windows");
+
+    if ((int) (name + ".vst3").getNumBytesAsUTF8() > maximumFileNameBytes)
+        return refuse ("the bundle's file name would be longer than " + juce::String (maximumFileNameBytes) + " bytes");
+
+    return juce::Result::ok();
+}
+
+juce::Result PluginBundle::checkSources (const Sources& sources)
+{
+    const auto module = findModuleFile (sources.module);
+
+    if (! module.existsAsFile())
+        return juce::Result::fail ("Can't find the module " + module.getFullPathName());
+
+    if (! sources.patch.existsAsFile())
+        return juce::Result::fail ("Can't find the patch " + sources.patch.getFullPathName());
+
+    if (! sources.configuration.existsAsFile())
+        return juce::Result::fail ("Can't find the configuration " + sources.configuration.getFullPathName());
+
+    return juce::Result::ok();
+}
+
+juce::Result PluginBundle::copyFile (const juce::File& source, const juce::File& destination)
+{
+    if (! source.copyFileTo (destination))
+        return juce::Result::fail ("Can't copy " + source.getFullPathName() + " to " + destination.getFullPathName());
+
+    return juce::Result::ok();
+}
+
+juce::Result PluginBundle::create (const juce::String& name, const Sources& sources,
+                                   const juce::File& intoFolder, bool replaceExisting)
+{
+    if (auto result = checkName (name); result.failed())
+        return result;
+
+    if (auto result = checkSources (sources); result.failed())
+        return result;
+
+    const PluginBundle bundle (intoFolder.getChildFile (name + ".vst3"));
+    const auto sourceModule = findModuleFile (sources.module);
+
+    if (bundle.folder.exists())
+    {
+        if (! replaceExisting)
+            return juce::Result::fail (bundle.folder.getFullPathName() + " already exists; it is replaced only when asked");
+
+        if (sourceModule.isAChildOf (bundle.folder))
+            return juce::Result::fail ("The module to copy lies in the bundle to replace, " + bundle.folder.getFullPathName());
+
+        if (! bundle.folder.deleteRecursively())
+            return juce::Result::fail ("Can't remove the existing " + bundle.folder.getFullPathName());
+    }
+
+    if (auto result = bundle.getModuleFile().getParentDirectory().createDirectory(); result.failed())
+        return juce::Result::fail ("Can't make " + bundle.folder.getFullPathName() + ": " + result.getErrorMessage());
+
+    for (const auto& [source, destination] : { std::pair (sourceModule, bundle.getModuleFile()),
+                                               std::pair (sources.patch, bundle.getPatchFile()),
+                                               std::pair (sources.configuration, bundle.getConfigurationFile()) })
+    {
+        if (auto result = copyFile (source, destination); result.failed())
+        {
+            bundle.folder.deleteRecursively();
+            return result;
+        }
+    }
+
+    bundle.getModuleFile().setExecutePermission (true);
+    return juce::Result::ok();
+}

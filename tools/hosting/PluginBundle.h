@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/*  A plug-in as it lies on disk: NAME.vst3/Contents/<machine>-linux/NAME.so with
+    NAME.pd and NAME.txt beside the module. The module takes its name from its
+    file name, so a renamed real copy of a bundle is another plug-in; a link
+    would not be (the system loads one module per file).
+*/
+class PluginBundle
+{
+public:
+    /** The files a new bundle is made from. */
+    struct Sources
+    {
+        juce::File module;          // a bundle folder or the module file inside one
+        juce::File patch;
+        juce::File configuration;
+    };
+
+    explicit PluginBundle (const juce::File& bundleFolder);
+
+    juce::String getName() const;
+    const juce::File& getFolder() const noexcept  { return folder; }
+    juce::File getModuleFile() const;
+    juce::File getPatchFile() const;
+    juce::File getConfigurationFile() const;
+
+    /** Fails with the reason when the name can't be a plug-in's: it must make a
+        file name that is valid on Linux and on Windows.
+    */
+    static juce::Result checkName (const juce::String& name);
+
+    /** Fails, naming the file, when one of the sources is missing. */
+    static juce::Result checkSources (const Sources& sources);
+
+    /** Makes NAME.vst3 in the folder from copies of the sources. An existing
+        bundle of that name is refused, or replaced when replaceExisting is true.
+    */
+    static juce::Result create (const juce::String& name, const Sources& sources,
+                                const juce::File& intoFolder, bool replaceExisting);
+
+private:
+    /** The module file of a bundle folder; a module file is returned as it is. */
+    static juce::File findModuleFile (const juce::File& bundleOrModule);
+    static juce::Result copyFile (const juce::File& source, const juce::File& destination);
+
+    juce::File folder;
+
+    JUCE_LEAK_DETECTOR (PluginBundle)
+};
