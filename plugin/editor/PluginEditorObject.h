@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <pd/Gui.h>
+
+#include <atomic>
+
+class TarvelinEditorMouseManager;
+
+/*  The base of the editor's components for the patch's GUI objects. It holds
+    the object's handle, the value shown and the object's range, and the
+    protocol every component follows: each user edition is bracketed by
+    startEdition and stopEdition, values go to the object through the range,
+    and update shows the object's value unless the user is editing it.
+
+    The bounds and the range are read once, at construction.
+*/
+class PluginEditorObject  : public virtual juce::Component
+{
+public:
+    PluginEditorObject (TarvelinEditorMouseManager& mouseManager, const pd::Gui& gui);
+    ~PluginEditorObject() override;
+
+    /** Called on every editor tick: shows a changed value, unless edited. */
+    virtual void update();
+
+    /** Freezes the refresh, tells the patch and takes the object's value as the start. */
+    void startEdition();
+    void stopEdition();
+
+    /** Sends the value at a fraction of the range, the fraction limited to 0..1. */
+    void setValueNormalized (float fraction);
+    /** The value as a fraction of the range, not limited. */
+    float getValueNormalized() const noexcept;
+
+    /** Sends a value in the object's units, limited to the range. */
+    void setValueOriginal (float newValue);
+    float getValueOriginal() const noexcept;
+
+protected:
+    pd::Gui gui;
+    std::atomic<bool> edited { false };
+    float value;
+    float minimum;
+    float maximum;
+
+private:
+    void sendValue (float newValue);
+
+    TarvelinEditorMouseManager& mouseManager;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditorObject)
+};

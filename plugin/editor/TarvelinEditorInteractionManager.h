@@ -1,0 +1,20 @@
+#pragma once
+
+#include "TarvelinEditorKeyManager.h"
+#include "TarvelinEditorMouseManager.h"
+#include "TarvelinEditorPanelManager.h"
+
+/*  The editor's traffic to the patch that is not the value of one object:
+    keys, the start and end of editions, and the answers of file dialogs.
+*/
+class TarvelinEditorInteractionManager  : public TarvelinEditorKeyManager,
+                                          public TarvelinEditorMouseManager,
+                                          public TarvelinEditorPanelManager
+{
+public:
+    /** The environment is the one the processor was built on. */
+    TarvelinEditorInteractionManager (TarvelinAudioProcessor& processor, const TarvelinEnvironment& environment);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinEditorInteractionManager)
+};

@@ -1,0 +1,71 @@
+#include "TarvelinEditorPanelManager.h"
+#include "TarvelinAudioProcessor.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace
+{
+    using Browser = juce::FileBrowserComponent;
+
+    constexpr auto title = "Open...";
+    constexpr int openFlags = Browser::openMode | Browser::canSelectFiles;
+    constexpr int saveFlags = Browser::saveMode | Browser::canSelectFiles | Browser::warnAboutOverwriting;
+
+    // The kinds of request, each answered to the receiver of its own name.
+    constexpr std::pair<const char*, int> panelKinds[]
+    {
+        { "openpanel", openFlags },
+        { "savepanel", saveFlags }
+    };
+
+    // A relative location is read against the working directory, as juce::File
+    // would, without its assertion; no location leaves the place to the dialog.
+    juce::File startingPlace (const std::string& location)
+    {
+        if (location.empty())
+            return {};
+
+        return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (location.data(), (int) location.size()));
+    }
+}
+
+//==============================================================================
+TarvelinEditorPanelManager::TarvelinEditorPanelManager (TarvelinAudioProcessor& processorToUse,
+                                                        FileDialog fileDialogToUse)
+    : processor (processorToUse),
+      fileDialog (std::move (fileDialogToUse))
+{
+}
+
+void TarvelinEditorPanelManager::processRequests()
+{
+    TarvelinAudioProcessor::PanelRequest request;
+
+    while (processor.dequeuePanelRequest (request))
+        serve (request.first, request.second);
+}
+
+juce::File TarvelinEditorPanelManager::showNativeDialog (const juce::File& start, int flags)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return {};
+
+    juce::FileChooser chooser (title, start, {}, true);
+    return chooser.showDialog (flags, nullptr) ? chooser.getResult() : juce::File();
+}
+
+void TarvelinEditorPanelManager::serve (const std::string& kind, const std::string& location)
+{
+    const auto panel = std::find_if (std::begin (panelKinds), std::end (panelKinds),
+                                     [&kind] (const auto& entry) { return kind == entry.first; });
+
+    if (panel == std::end (panelKinds))
+        return;
+
+    const auto chosen = fileDialog (startingPlace (location), panel->second);
+
+    if (chosen != juce::File())
+        processor.enqueueMessages (panel->first, chosen.getFullPathName().toStdString(), {});
+}
