@@ -80,6 +80,9 @@ public:
     /** Takes the oldest file panel the patch asked for; false when none waits. */
     bool dequeuePanelRequest (PanelRequest& request);
 
+    /** The configuration this plug-in was made from. */
+    const TarvelinEnvironment& getEnvironment() const noexcept  { return environment; }
+
     juce::String getTrackName() const  { return trackName; }
     juce::Colour getTrackColour() const  { return trackColour; }
 

@@ -53,7 +53,7 @@ protected:
     void start (const std::string& configuration = "key 1\n")
     {
         InteractionFixture::start (configuration);
-        keys = std::make_unique<TarvelinEditorKeyManager> (*processor, *environment,
+        keys = std::make_unique<TarvelinEditorKeyManager> (*processor,
                                                            [this] (int keyCode) { return held.count (keyCode) > 0; });
     }
 
@@ -485,7 +485,7 @@ class InteractionManager : public InteractionFixture {};
 TEST_F (InteractionManager, GathersTheThreeManagersOnOneProcessor)
 {
     start ("");
-    TarvelinEditorInteractionManager managers (*processor, *environment);
+    TarvelinEditorInteractionManager managers (*processor);
 
     EXPECT_FALSE (managers.keyPressed (letterA));
     managers.startEdition();

@@ -1,8 +1,7 @@
 #include "TarvelinEditorInteractionManager.h"
 
-TarvelinEditorInteractionManager::TarvelinEditorInteractionManager (TarvelinAudioProcessor& processor,
-                                                                    const TarvelinEnvironment& environment)
-    : TarvelinEditorKeyManager (processor, environment),
+TarvelinEditorInteractionManager::TarvelinEditorInteractionManager (TarvelinAudioProcessor& processor)
+    : TarvelinEditorKeyManager (processor),
       TarvelinEditorMouseManager (processor),
       TarvelinEditorPanelManager (processor)
 {

@@ -12,8 +12,7 @@ class TarvelinEditorInteractionManager  : public TarvelinEditorKeyManager,
                                           public TarvelinEditorPanelManager
 {
 public:
-    /** The environment is the one the processor was built on. */
-    TarvelinEditorInteractionManager (TarvelinAudioProcessor& processor, const TarvelinEnvironment& environment);
+    explicit TarvelinEditorInteractionManager (TarvelinAudioProcessor& processor);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinEditorInteractionManager)

@@ -62,11 +62,9 @@ namespace
 }
 
 //==============================================================================
-TarvelinEditorKeyManager::TarvelinEditorKeyManager (TarvelinAudioProcessor& processorToUse,
-                                                    const TarvelinEnvironment& environment,
-                                                    KeyState keyStateToUse)
+TarvelinEditorKeyManager::TarvelinEditorKeyManager (TarvelinAudioProcessor& processorToUse, KeyState keyStateToUse)
     : processor (processorToUse),
-      keyboardWanted (environment.key),
+      keyboardWanted (processorToUse.getEnvironment().key),
       keyIsHeld (std::move (keyStateToUse))
 {
 }

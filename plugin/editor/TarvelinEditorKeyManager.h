@@ -8,7 +8,6 @@
 #include <utility>
 
 class TarvelinAudioProcessor;
-class TarvelinEnvironment;
 
 /*  Turns the keyboard into the messages that Pure Data's key objects listen
     to: the key code to "#key" or "#keyup", then the down flag and the key's
@@ -22,8 +21,8 @@ public:
     using KeyState = std::function<bool (int keyCode)>;
 
     /** The keys held are those JUCE sees, unless a test gives its own state. */
-    TarvelinEditorKeyManager (TarvelinAudioProcessor& processor, const TarvelinEnvironment& environment,
-                              KeyState keyStateToUse = juce::KeyPress::isKeyCurrentlyDown);
+    explicit TarvelinEditorKeyManager (TarvelinAudioProcessor& processor,
+                                       KeyState keyStateToUse = juce::KeyPress::isKeyCurrentlyDown);
 
     /** Sends a key that is held now with exactly its modifiers; true when sent. */
     bool keyPressed (const juce::KeyPress& key);
