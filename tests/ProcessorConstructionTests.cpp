@@ -198,3 +198,24 @@ TEST_F (Construction, TheLoadingPatchIsHeardBeforeTheHostUsesThePlugin)
 
     EXPECT_FLOAT_EQ (p.getParameters()[0]->getValue(), 0.25f);
 }
+
+// Without its patch the plug-in still runs: silence out, the engine's complaint in the console.
+TEST_F (Construction, AMissingPatchLeavesAPluginThatPlaysSilence)
+{
+    writeFile ("Probe.txt", std::string (validHeader) + "param -name A\n");
+    auto& p = loadFolder();
+    EXPECT_FALSE (p.hasPatch());
+    EXPECT_EQ (p.getParameters().size(), 1);
+
+    p.prepareToPlay (48000, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    for (int i = 0; i < 64; ++i)
+        buffer.setSample (0, i, 1.0f), buffer.setSample (1, i, 1.0f);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+
+    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+    const auto errors = takeErrors();
+    ASSERT_FALSE (errors.empty());
+    EXPECT_NE (errors.front().find ("Probe.pd"), std::string::npos) << errors.front();
+}
