@@ -1,11 +1,23 @@
 #include "ProcessorFixture.h"
 
+#include "editor/GuiAtomNumber.h"
+#include "editor/GuiAtomSymbol.h"
+#include "editor/GuiBang.h"
+#include "editor/GuiComment.h"
+#include "editor/GuiNumber.h"
+#include "editor/GuiPanel.h"
+#include "editor/GuiRadioHorizontal.h"
+#include "editor/GuiRadioVertical.h"
+#include "editor/GuiSliderHorizontal.h"
+#include "editor/GuiSliderVertical.h"
+#include "editor/GuiToggle.h"
 #include "editor/PluginEditorObject.h"
 #include "editor/TarvelinEditorMouseManager.h"
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 
 namespace
 {
@@ -248,4 +260,29 @@ TEST_F (EditorObject, APlainObjectPaintsNothing)
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
             ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+}
+
+//==============================================================================
+// Every object of a patch holding one of each kind gets the component of its kind.
+TEST_F (EditorObject, EveryKindOfObjectGetsItsOwnComponent)
+{
+    load ("", "../patches/gui.pd");
+    mouseManager = std::make_unique<TarvelinEditorMouseManager> (*processor);
+    const auto guis = processor->getPatch().getGuis();
+    std::vector<std::string> classes;
+
+    for (const auto& gui : guis)
+    {
+        const auto component = PluginEditorObject::createTyped (*mouseManager, gui);
+        const auto& made = *component;
+        classes.push_back (typeid (made).name());
+    }
+
+    const std::vector<std::string> expected {
+        typeid (GuiBang).name(), typeid (GuiSliderHorizontal).name(), typeid (GuiSliderVertical).name(),
+        typeid (GuiToggle).name(), typeid (GuiNumber).name(), typeid (GuiRadioHorizontal).name(),
+        typeid (GuiRadioVertical).name(), typeid (GuiPanel).name(), typeid (PluginEditorObject).name(),
+        typeid (GuiComment).name(), typeid (GuiComment).name(), typeid (GuiAtomNumber).name(),
+        typeid (GuiAtomNumber).name(), typeid (GuiAtomSymbol).name() };
+    EXPECT_EQ (classes, expected);
 }

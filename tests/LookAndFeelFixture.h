@@ -1,17 +1,9 @@
 #pragma once
 
+#include "NamedCases.h"
 #include "editor/TarvLookAndFeel.h"
 
 #include <gtest/gtest.h>
-
-#include <string>
-
-// Cases are named in the test list by their own name.
-template <typename Case>
-std::string nameOf (const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
 
 // JUCE's GUI classes need it; the look and feel is installed as the editor does,
 // before anything takes its colours from it.

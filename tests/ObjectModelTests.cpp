@@ -1,3 +1,4 @@
+#include "NamedCases.h"
 #include "RecordingInstance.h"
 
 #include <pd/Gui.h>
@@ -38,12 +39,6 @@ namespace
     {
         const auto guis = engine.getPatch().getGuis();
         return guis.at (index);
-    }
-
-    template <typename Case>
-    std::string caseName (const testing::TestParamInfo<Case>& test)
-    {
-        return test.param.name;
     }
 }
 
@@ -154,14 +149,14 @@ INSTANTIATE_TEST_SUITE_P (ObjectModel, ObjectModelGui, testing::Values (
     GuiCase { "Comment", comment, "text", Type::Comment, { 29, 100, 360, 200 }, 0xff000000, 0xffffffff, 0, 0, 1, 0, 13 },
     // at (40, 150), 30 characters wide
     GuiCase { "CommentWithWidth", wrappedComment, "text", Type::Comment, { 29, 130, 180, 200 }, 0xff000000, 0xffffffff, 0, 0, 1, 0, 13 },
-    // 5 characters at (40, 230): the engine's box is 5 * 6 + 3 by 13 + 5, so (33 - 1 - 5 + 4) / 2 by 17;
+    // 5 characters at (40, 230): the engine's box is 5 * 6 + 3 by 13 + 5, so 33 by 17;
     // limits 0 and 127 leave it unbounded; the loadbang set 42
-    GuiCase { "AtomNumber", numberAtom, "gatom", Type::AtomNumber, { 29, 209, 15, 17 }, 0xff000000, 0xffffffff, 42, -largest, largest, 0, 13 },
-    // 1 character at (100, 230): (9 - 1 - 1 + 4) / 2; limits 1 and 127; one step
-    GuiCase { "AtomNumberOneWide", toggleAtom, "gatom", Type::AtomNumber, { 89, 209, 5, 17 }, 0xff000000, 0xffffffff, 0, 1, 127, 1, 13 },
-    // 10 characters at (160, 230): (63 - 0 - 10 + 4) / 2; a symbol has no value
-    GuiCase { "AtomSymbol", symbolAtom, "gatom", Type::AtomSymbol, { 149, 209, 28, 17 }, 0xff000000, 0xffffffff, 0, 0, 1, 0, 13 }),
-    caseName<GuiCase>);
+    GuiCase { "AtomNumber", numberAtom, "gatom", Type::AtomNumber, { 29, 209, 33, 17 }, 0xff000000, 0xffffffff, 42, -largest, largest, 0, 13 },
+    // 1 character at (100, 230): 9 wide; limits 1 and 127; one step
+    GuiCase { "AtomNumberOneWide", toggleAtom, "gatom", Type::AtomNumber, { 89, 209, 9, 17 }, 0xff000000, 0xffffffff, 0, 1, 127, 1, 13 },
+    // 10 characters at (160, 230): 63 wide; a symbol has no value
+    GuiCase { "AtomSymbol", symbolAtom, "gatom", Type::AtomSymbol, { 149, 209, 63, 17 }, 0xff000000, 0xffffffff, 0, 0, 1, 0, 13 }),
+    nameOf<GuiCase>);
 
 //==============================================================================
 struct TextCase
@@ -187,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P (ObjectModel, ObjectModelText, testing::Values (
     TextCase { "AtomNumber", numberAtom, "42", "" },
     TextCase { "AtomSymbol", symbolAtom, "hello", "hello" },
     TextCase { "Toggle", toggle, "tgl 20 1 empty empty empty 17 7 0 12 #00ff00 #0000ff #000000 5 5", "" }),
-    caseName<TextCase>);
+    nameOf<TextCase>);
 
 //==============================================================================
 TEST (ObjectModelGui, ANullObjectAnswersTheDefaults)
@@ -249,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P (ObjectModel, ObjectModelSetValue, testing::Values (
     SetCase { "RadioVertical", radioVertical, 1, 1 },
     SetCase { "AtomNumber", numberAtom, 12.5f, 12.5f },
     SetCase { "AtomNumberOneWide", toggleAtom, 1, 1 }),
-    caseName<SetCase>);
+    nameOf<SetCase>);
 
 TEST (ObjectModelSetSymbol, ASymbolReachesTheBoxWhenTheQueueIsDelivered)
 {
@@ -296,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P (ObjectModel, ObjectModelQueueing, testing::Values (
     QueueCase { "SymbolOnASymbolAtom", symbolAtom, true, 1 },
     QueueCase { "SymbolOnANumberAtom", numberAtom, true, 0 },
     QueueCase { "SymbolOnAToggle", toggle, true, 0 }),
-    caseName<QueueCase>);
+    nameOf<QueueCase>);
 
 //==============================================================================
 // gui_atoms.pd: number atom boxes of font 10 without graph-on-parent, first
@@ -326,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P (ObjectModel, ObjectModelDragLimits, testing::Values (
     DragCase { "LowerWithinEpsilonOfZero", 4, -largest, largest },
     DragCase { "LowerSmallButUsable", 5, 0.001f, 127 },
     DragCase { "Inverted", 6, 127, 1 }),
-    caseName<DragCase>);
+    nameOf<DragCase>);
 
 // The engine's box is 6 pixels a character plus 3 wide (3 characters at least
 // when the width is automatic) and 18 high.
@@ -349,13 +344,13 @@ TEST_P (ObjectModelAtomWidths, TheWidthFollowsTheCharacters)
 }
 
 INSTANTIATE_TEST_SUITE_P (ObjectModel, ObjectModelAtomWidths, testing::Values (
-    WidthCase { "OneCharacter", 7, { 99, 9, (9 - 1 - 1 + 4) / 2, 17 }, 1 },
-    WidthCase { "TwoCharacters", 8, { 99, 39, (15 - 0 - 2 + 4) / 2, 17 }, 0 },
-    WidthCase { "FiveCharacters", 0, { 9, 9, (33 - 1 - 5 + 4) / 2, 17 }, 0 },
-    WidthCase { "Automatic", 9, { 99, 69, (21 - 0 - 0 + 4) / 2, 17 }, 0 },
-    WidthCase { "TwelveCharacters", 10, { 99, 99, (75 - 0 - 12 + 4) / 2, 17 }, 0 },
-    WidthCase { "SymbolOfThree", 11, { 99, 129, (21 - 1 - 3 + 4) / 2, 17 }, 0 }),
-    caseName<WidthCase>);
+    WidthCase { "OneCharacter", 7, { 99, 9, 9, 17 }, 1 },
+    WidthCase { "TwoCharacters", 8, { 99, 39, 15, 17 }, 0 },
+    WidthCase { "FiveCharacters", 0, { 9, 9, 33, 17 }, 0 },
+    WidthCase { "Automatic", 9, { 99, 69, 21, 17 }, 0 },
+    WidthCase { "TwelveCharacters", 10, { 99, 99, 75, 17 }, 0 },
+    WidthCase { "SymbolOfThree", 11, { 99, 129, 21, 17 }, 0 }),
+    nameOf<WidthCase>);
 
 //==============================================================================
 TEST (ObjectModelInstances, EachInstanceReadsItsOwnPatch)

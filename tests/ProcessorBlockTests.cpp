@@ -1,9 +1,5 @@
 #include "ProcessorFixture.h"
 
-#include <atomic>
-#include <future>
-#include <thread>
-
 namespace
 {
     using Level = TarvelinConsoleLevel;
@@ -368,19 +364,10 @@ INSTANTIATE_TEST_SUITE_P (BlockSizes, PassThrough, testing::Values (
 TEST_F (BlockProcessing, AQueuedMessageWaitsForTheNextBlockWhileOneRuns)
 {
     auto& p = prepare ("");
-    std::promise<void> locked, release;
-    std::thread audioThread ([&]
-    {
-        const juce::ScopedLock lock (p.getCallbackLock());
-        locked.set_value();
-        release.get_future().wait();
-    });
-    locked.get_future().wait();
-
+    BlockInProgress block (p);
     p.enqueueMessages ("print", "hello", {});
     const auto printedWhileLocked = ProcessorFixture::takePrinted();
-    release.set_value();
-    audioThread.join();
+    block.end();
     runBlock();
 
     EXPECT_EQ (printedWhileLocked, Lines {});

@@ -5,11 +5,44 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+// Holds the callback lock on a thread of its own, as the host does during a block.
+class BlockInProgress
+{
+public:
+    explicit BlockInProgress (juce::AudioProcessor& processor)
+        : thread ([this, &processor]
+                  {
+                      const juce::ScopedLock lock (processor.getCallbackLock());
+                      held.set_value();
+                      released.get_future().wait();
+                  })
+    {
+        held.get_future().wait();
+    }
+
+    ~BlockInProgress()  { end(); }
+
+    void end()
+    {
+        if (! thread.joinable())
+            return;
+
+        released.set_value();
+        thread.join();
+    }
+
+private:
+    std::promise<void> held, released;
+    std::thread thread;
+};
 
 /*  A plug-in called Probe made from a configuration and a patch of tests/processor
     in a folder of its own, as they would lie beside the module, and a

@@ -1,10 +1,8 @@
 #include "ProcessorFixture.h"
 
 #include <climits>
-#include <future>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -12,37 +10,6 @@ namespace
     using Texts = std::vector<std::string>;
 
     constexpr auto threePrograms = "program one\nprogram two\nprogram three\n";
-
-    // Holds the callback lock on a thread of its own, as the host does during a block.
-    class BlockInProgress
-    {
-    public:
-        explicit BlockInProgress (juce::AudioProcessor& processor)
-            : thread ([this, &processor]
-                      {
-                          const juce::ScopedLock lock (processor.getCallbackLock());
-                          held.set_value();
-                          released.get_future().wait();
-                      })
-        {
-            held.get_future().wait();
-        }
-
-        ~BlockInProgress()  { end(); }
-
-        void end()
-        {
-            if (! thread.joinable())
-                return;
-
-            released.set_value();
-            thread.join();
-        }
-
-    private:
-        std::promise<void> held, released;
-        std::thread thread;
-    };
 
     class Programs : public ProcessorFixture
     {

@@ -1,4 +1,15 @@
 #include "PluginEditorObject.h"
+#include "GuiAtomNumber.h"
+#include "GuiAtomSymbol.h"
+#include "GuiBang.h"
+#include "GuiComment.h"
+#include "GuiNumber.h"
+#include "GuiPanel.h"
+#include "GuiRadioHorizontal.h"
+#include "GuiRadioVertical.h"
+#include "GuiSliderHorizontal.h"
+#include "GuiSliderVertical.h"
+#include "GuiToggle.h"
 #include "TarvelinEditorMouseManager.h"
 
 #include <algorithm>
@@ -15,6 +26,31 @@ PluginEditorObject::PluginEditorObject (TarvelinEditorMouseManager& mouseManager
 }
 
 PluginEditorObject::~PluginEditorObject() = default;
+
+std::unique_ptr<PluginEditorObject> PluginEditorObject::createTyped (TarvelinEditorMouseManager& mouseManager,
+                                                                     const pd::Gui& gui)
+{
+    using Type = pd::Gui::Type;
+
+    switch (gui.getType())
+    {
+        case Type::SliderHorizontal:  return std::make_unique<GuiSliderHorizontal> (mouseManager, gui);
+        case Type::SliderVertical:    return std::make_unique<GuiSliderVertical> (mouseManager, gui);
+        case Type::Toggle:            return std::make_unique<GuiToggle> (mouseManager, gui);
+        case Type::Number:            return std::make_unique<GuiNumber> (mouseManager, gui);
+        case Type::RadioHorizontal:   return std::make_unique<GuiRadioHorizontal> (mouseManager, gui);
+        case Type::RadioVertical:     return std::make_unique<GuiRadioVertical> (mouseManager, gui);
+        case Type::Bang:              return std::make_unique<GuiBang> (mouseManager, gui);
+        case Type::Panel:             return std::make_unique<GuiPanel> (mouseManager, gui);
+        case Type::Comment:           return std::make_unique<GuiComment> (mouseManager, gui);
+        case Type::AtomNumber:        return std::make_unique<GuiAtomNumber> (mouseManager, gui);
+        case Type::AtomSymbol:        return std::make_unique<GuiAtomSymbol> (mouseManager, gui);
+        case Type::VuMeter:
+        case Type::Invalid:           break;
+    }
+
+    return std::make_unique<PluginEditorObject> (mouseManager, gui);
+}
 
 void PluginEditorObject::update()
 {

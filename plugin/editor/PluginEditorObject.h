@@ -4,6 +4,7 @@
 #include <pd/Gui.h>
 
 #include <atomic>
+#include <memory>
 
 class TarvelinEditorMouseManager;
 
@@ -20,6 +21,11 @@ class PluginEditorObject  : public virtual juce::Component
 public:
     PluginEditorObject (TarvelinEditorMouseManager& mouseManager, const pd::Gui& gui);
     ~PluginEditorObject() override;
+
+    /** The component that draws and plays an object of the GUI's type; objects
+        the editor doesn't draw get a plain one.
+    */
+    static std::unique_ptr<PluginEditorObject> createTyped (TarvelinEditorMouseManager& mouseManager, const pd::Gui& gui);
 
     /** Called on every editor tick: shows a changed value, unless edited. */
     virtual void update();

@@ -178,10 +178,10 @@ namespace
         return bounds.withSize (object.te_width < 1 ? 360 : object.te_width * 6, 200);
     }
 
-    Bounds atomBounds (const t_object& object, Bounds bounds)
+    // The engine's own width: the box has room for its characters.
+    Bounds atomBounds (const t_object&, Bounds bounds)
     {
-        const int characters = object.te_width;
-        return bounds.withSize ((bounds.getWidth() - characters % 2 - characters + 4) / 2, bounds.getHeight() - 1);
+        return bounds.withHeight (bounds.getHeight() - 1);
     }
 
     //==============================================================================

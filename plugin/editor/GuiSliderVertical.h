@@ -1,0 +1,16 @@
+#pragma once
+
+#include "GuiSliderHorizontal.h"
+
+/*  A vertical slider ("vsl"): the maximum at the top. */
+class GuiSliderVertical  : public GuiSlider
+{
+public:
+    GuiSliderVertical (TarvelinEditorMouseManager& mouseManager, const pd::Gui& gui);
+
+private:
+    juce::Line<float> getLineAt (float fraction) const override;
+    float getFractionAt (const juce::MouseEvent& event) const override;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuiSliderVertical)
+};
