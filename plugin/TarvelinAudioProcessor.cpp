@@ -2,6 +2,7 @@
 #include "GeneralNotation.h"
 #include "TarvelinAudioParameter.h"
 #include "TarvelinEnvironment.h"
+#include "editor/TarvelinEditor.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -199,13 +200,26 @@ bool TarvelinAudioProcessor::hasEditor() const               { return true; }
 
 juce::AudioProcessorEditor* TarvelinAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TarvelinEditor (*this);
 }
 
 void TarvelinAudioProcessor::updateTrackProperties (const TrackProperties& properties)
 {
+    const std::lock_guard<std::mutex> lock (trackLock);
     trackName = properties.name;
     trackColour = properties.colour;
+}
+
+juce::String TarvelinAudioProcessor::getTrackName() const
+{
+    const std::lock_guard<std::mutex> lock (trackLock);
+    return trackName;
+}
+
+juce::Colour TarvelinAudioProcessor::getTrackColour() const
+{
+    const std::lock_guard<std::mutex> lock (trackLock);
+    return trackColour;
 }
 
 bool TarvelinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const

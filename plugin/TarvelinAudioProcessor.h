@@ -9,6 +9,7 @@
 #include <readerwriterqueue/readerwriterqueue.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,8 +84,8 @@ public:
     /** The configuration this plug-in was made from. */
     const TarvelinEnvironment& getEnvironment() const noexcept  { return environment; }
 
-    juce::String getTrackName() const  { return trackName; }
-    juce::Colour getTrackColour() const  { return trackColour; }
+    juce::String getTrackName() const;
+    juce::Colour getTrackColour() const;
 
     /** Calls the function with every processor of this module that exists now. */
     static void forEachLiveProcessor (const std::function<void (TarvelinAudioProcessor&)>& function);
@@ -129,6 +130,7 @@ private:
     moodycamel::ReaderWriterQueue<PanelRequest> panelRequests { 127 };
     juce::String trackName;
     juce::Colour trackColour;
+    mutable std::mutex trackLock;   // the host writes the track's properties on its own threads
     juce::XmlElement* stateBeingSaved = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinAudioProcessor)

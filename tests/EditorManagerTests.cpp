@@ -3,8 +3,10 @@
 #include "editor/TarvelinEditorInteractionManager.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -354,10 +356,16 @@ protected:
         panels = std::make_unique<TarvelinEditorPanelManager> (*processor, [this] (const juce::File& start, int flags)
         {
             shown.push_back ({ start, flags });
-            return shown.size() <= answers.size() ? answers[shown.size() - 1] : juce::File();
+            const auto answer = shown.size() <= answers.size() ? answers[shown.size() - 1] : juce::File();
+
+            if (whileShown)
+                std::exchange (whileShown, {}) ();
+
+            return answer;
         });
     }
 
+    std::function<void()> whileShown;   // what happens while the dialog is open
     std::vector<juce::File> answers;
     std::vector<Shown> shown;
     std::unique_ptr<TarvelinEditorPanelManager> panels;
@@ -448,6 +456,35 @@ TEST_F (PanelManager, AllWaitingRequestsAreServedInOrderInOneCall)
 
     panels->processRequests();
     EXPECT_EQ (shown.size(), 2u);
+}
+
+// A modal dialog runs the message loop, so the editor's timer asks again.
+TEST_F (PanelManager, NoSecondDialogOpensWhileOneIsShown)
+{
+    sendFromPatch ("openpanel", { "/tmp/a" });
+    sendFromPatch ("savepanel", { "/tmp/b" });
+    answers = { juce::File ("/tmp/opened"), juce::File ("/tmp/saved") };
+    size_t shownDuringTheFirst = 0;
+    whileShown = [&] { panels->processRequests(); shownDuringTheFirst = shown.size(); };
+
+    panels->processRequests();
+
+    EXPECT_EQ (shownDuringTheFirst, 1u);
+    EXPECT_EQ (takePrinted(), (Lines { "openpanel: /tmp/opened", "savepanel: /tmp/saved" }));
+}
+
+TEST_F (PanelManager, AnEditorDeletedWhileItsDialogIsOpenSendsNothing)
+{
+    sendFromPatch ("openpanel", { "/tmp/a" });
+    sendFromPatch ("savepanel", { "/tmp/b" });
+    answers = { juce::File ("/tmp/opened"), juce::File ("/tmp/saved") };
+    auto deletedManager = std::move (panels);
+    whileShown = [&] { deletedManager.reset(); };
+
+    deletedManager->processRequests();
+
+    EXPECT_EQ (shown.size(), 1u);
+    EXPECT_EQ (takePrinted(), Lines {});
 }
 
 TEST_F (PanelManager, NothingWaitingShowsNoDialog)

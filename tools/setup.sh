@@ -9,7 +9,7 @@ packages=(
     libpng-dev libjpeg62-turbo-dev zlib1g-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libasound2-dev
     libconcurrentqueue-dev libreaderwriterqueue-dev fonts-dejavu-core
-    libgtest-dev libbenchmark-dev xvfb xdotool
+    libgtest-dev libbenchmark-dev xvfb xdotool libxtst-dev
 )
 
 pdVersion=0.53.1

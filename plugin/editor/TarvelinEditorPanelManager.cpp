@@ -39,12 +39,39 @@ TarvelinEditorPanelManager::TarvelinEditorPanelManager (TarvelinAudioProcessor& 
 {
 }
 
+TarvelinEditorPanelManager::~TarvelinEditorPanelManager()
+{
+    *alive = false;
+}
+
 void TarvelinEditorPanelManager::processRequests()
 {
+    if (serving)
+        return;
+
+    serving = true;
+    const auto stillAlive = alive;
     TarvelinAudioProcessor::PanelRequest request;
 
     while (processor.dequeuePanelRequest (request))
-        serve (request.first, request.second);
+    {
+        const auto& [kind, location] = request;
+        const auto panel = std::find_if (std::begin (panelKinds), std::end (panelKinds),
+                                         [&kind] (const auto& entry) { return kind == entry.first; });
+
+        if (panel == std::end (panelKinds))
+            continue;
+
+        const auto chosen = fileDialog (startingPlace (location), panel->second);
+
+        if (! *stillAlive)
+            return;
+
+        if (chosen != juce::File())
+            processor.enqueueMessages (panel->first, chosen.getFullPathName().toStdString(), {});
+    }
+
+    serving = false;
 }
 
 juce::File TarvelinEditorPanelManager::showNativeDialog (const juce::File& start, int flags)
@@ -56,16 +83,3 @@ juce::File TarvelinEditorPanelManager::showNativeDialog (const juce::File& start
     return chooser.showDialog (flags, nullptr) ? chooser.getResult() : juce::File();
 }
 
-void TarvelinEditorPanelManager::serve (const std::string& kind, const std::string& location)
-{
-    const auto panel = std::find_if (std::begin (panelKinds), std::end (panelKinds),
-                                     [&kind] (const auto& entry) { return kind == entry.first; });
-
-    if (panel == std::end (panelKinds))
-        return;
-
-    const auto chosen = fileDialog (startingPlace (location), panel->second);
-
-    if (chosen != juce::File())
-        processor.enqueueMessages (panel->first, chosen.getFullPathName().toStdString(), {});
-}

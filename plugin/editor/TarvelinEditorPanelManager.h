@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class TarvelinAudioProcessor;
@@ -23,18 +24,23 @@ public:
     /** The dialogs are the operating system's, unless a test gives its own. */
     explicit TarvelinEditorPanelManager (TarvelinAudioProcessor& processor,
                                          FileDialog fileDialogToUse = showNativeDialog);
+    ~TarvelinEditorPanelManager();
 
-    /** Serves every waiting request, one dialog after the other. */
+    /** Serves every waiting request, one dialog after the other. While a
+        dialog is open, further calls (from timers the dialog's loop runs)
+        leave the requests waiting.
+    */
     void processRequests();
 
     /** The native dialog, run modally; cancelled at once when there is no screen to show it on. */
     static juce::File showNativeDialog (const juce::File& start, int flags);
 
 private:
-    void serve (const std::string& kind, const std::string& location);
-
     TarvelinAudioProcessor& processor;
     const FileDialog fileDialog;
+    bool serving = false;
+    // The host may delete the editor while a dialog is open: checked when it returns.
+    const std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinEditorPanelManager)
 };

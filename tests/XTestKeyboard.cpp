@@ -1,0 +1,43 @@
+#include "XTestKeyboard.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace
+{
+    Display* open()
+    {
+        auto* display = XOpenDisplay (nullptr);
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+
+        if (display != nullptr && ! XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor))
+        {
+            XCloseDisplay (display);
+            return nullptr;
+        }
+
+        return display;
+    }
+}
+
+XTestKeyboard::XTestKeyboard()
+    : display (open())
+{
+}
+
+XTestKeyboard::~XTestKeyboard()
+{
+    if (display != nullptr)
+        XCloseDisplay (static_cast<Display*> (display));
+}
+
+void XTestKeyboard::press (const char* keySymbolName)    { send (keySymbolName, true); }
+void XTestKeyboard::release (const char* keySymbolName)  { send (keySymbolName, false); }
+
+void XTestKeyboard::send (const char* keySymbolName, bool down)
+{
+    auto* x = static_cast<Display*> (display);
+    const auto code = XKeysymToKeycode (x, XStringToKeysym (keySymbolName));
+    XTestFakeKeyEvent (x, code, down ? True : False, CurrentTime);
+    XFlush (x);
+}
