@@ -1,3 +1,4 @@
+#include "EditorEvents.h"
 #include "EditorFrameFixture.h"
 #include "NamedCases.h"
 
@@ -87,18 +88,6 @@ namespace
             count += dynamic_cast<PluginEditorObject*> (child) != nullptr ? 1 : 0;
 
         return count;
-    }
-
-    juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position)
-    {
-        const auto where = position.toFloat();
-        const auto now = juce::Time::getCurrentTime();
-
-        return { juce::Desktop::getInstance().getMainMouseSource(), where,
-                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY, &component, &component, now, where, now, 1, false };
     }
 
     // A picture in four colours, each filling a quarter; its sides are not

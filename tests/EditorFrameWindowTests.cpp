@@ -1,3 +1,4 @@
+#include "EditorEvents.h"
 #include "EditorFrameFixture.h"
 #include "NamedCases.h"
 #include "XTestKeyboard.h"
@@ -17,22 +18,6 @@
 namespace
 {
     using Lines = std::vector<std::string>;
-
-    // Runs the message loop until the condition holds; false if it didn't within five seconds.
-    bool runUntil (const std::function<bool()>& condition)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-
-        return true;
-    }
 
     void runFor (int milliseconds)
     {

@@ -1,3 +1,4 @@
+#include "EditorEvents.h"
 #include "LookAndFeelFixture.h"
 #include "ProcessorFixture.h"
 
@@ -18,22 +19,6 @@
 */
 namespace
 {
-    // Runs the message loop until the condition holds; false if it didn't within five seconds.
-    bool runUntil (const std::function<bool()>& condition)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-
-        return true;
-    }
-
     // Delivers everything posted so far: messages are handled in order.
     void dispatchPendingMessages()
     {

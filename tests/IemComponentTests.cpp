@@ -1,3 +1,4 @@
+#include "EditorEvents.h"
 #include "ProcessorFixture.h"
 
 #include "editor/GuiBang.h"
@@ -60,18 +61,6 @@ namespace
     }
 
     //==============================================================================
-    juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position)
-    {
-        const auto where = position.toFloat();
-        const auto now = juce::Time::getCurrentTime();
-
-        return { juce::Desktop::getInstance().getMainMouseSource(), where,
-                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY, &component, &component, now, where, now, 1, false };
-    }
-
     void click (juce::Component& component, juce::Point<int> position)
     {
         component.mouseDown (mouseAt (component, position));
