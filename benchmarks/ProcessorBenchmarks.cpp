@@ -1,6 +1,7 @@
 // How long one host block takes through the processor, for several block sizes,
 // with parameters, transport and MIDI going to the patch every block.
 
+#include "MovingPlayHead.h"
 #include "TarvelinAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -36,21 +37,6 @@ namespace
                                 .getChildFile ("tarvelin-benchmark-" + juce::Uuid().toString()) };
         std::optional<TarvelinEnvironment> environment;
         std::unique_ptr<TarvelinAudioProcessor> processor;
-    };
-
-    class MovingPlayHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setBpm (120.0);
-            info.setTimeInSamples (position);
-            return info;
-        }
-
-        int64_t position = 0;
     };
 
     void processBlock (benchmark::State& state)

@@ -1,6 +1,7 @@
 // The audio thread must not allocate once it runs: every allocation made by
 // the thread under test is counted.
 
+#include "MovingPlayHead.h"
 #include "ProcessorFixture.h"
 
 #include <cstdlib>
@@ -29,26 +30,6 @@ void operator delete (void* memory) noexcept                  { std::free (memor
 void operator delete[] (void* memory) noexcept                { std::free (memory); }
 void operator delete (void* memory, std::size_t) noexcept     { std::free (memory); }
 void operator delete[] (void* memory, std::size_t) noexcept   { std::free (memory); }
-
-namespace
-{
-    // A host transport that moves on with every block.
-    class MovingPlayHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setBpm (120.0);
-            info.setTimeInSamples (position);
-            info.setPpqPosition ((double) position / 24000.0);
-            return info;
-        }
-
-        int64_t position = 0;
-    };
-}
 
 class RealtimeBlocks : public ProcessorFixture, public testing::WithParamInterface<int> {};
 
