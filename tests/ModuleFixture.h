@@ -78,6 +78,30 @@ protected:
         return renderer.render (input, midi);
     }
 
+    struct ToolRun
+    {
+        int exitCode = -1;
+        juce::String output;
+    };
+
+    /** Runs the tarvelin tool with the arguments, after the launcher's words when there are any. */
+    static ToolRun runTool (const juce::StringArray& arguments, const juce::StringArray& launcher = {})
+    {
+        juce::ChildProcess process;
+        juce::StringArray command (launcher);
+        command.add (TARVELIN_TOOL);
+        command.addArray (arguments);
+
+        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return {};
+
+        ToolRun run;
+        run.output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (30000);
+        run.exitCode = (int) process.getExitCode();
+        return run;
+    }
+
     static bool consoleHas (const HostedPlugin& plugin, const juce::String& levelName, const juce::String& text)
     {
         for (const auto& message : plugin.readConsole())

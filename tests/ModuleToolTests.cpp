@@ -6,31 +6,6 @@
 #include <MidiSequenceFile.h>
 #include <WavFile.h>
 
-namespace
-{
-    struct Run
-    {
-        int exitCode = -1;
-        juce::String output;
-    };
-
-    Run runTool (const juce::StringArray& arguments)
-    {
-        juce::ChildProcess process;
-        juce::StringArray command { TARVELIN_TOOL };
-        command.addArray (arguments);
-
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return {};
-
-        Run run;
-        run.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (30000);
-        run.exitCode = (int) process.getExitCode();
-        return run;
-    }
-}
-
 class ModuleToolTest  : public ModuleFixture
 {
 protected:

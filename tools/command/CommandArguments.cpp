@@ -97,6 +97,30 @@ std::unique_ptr<HostedPlugin> CommandArguments::loadBundle (const juce::String& 
     return plugin;
 }
 
+void CommandArguments::setParameter (juce::AudioPluginInstance& instance, const juce::String& setting)
+{
+    const auto& parameters = instance.getParameters();
+
+    if (! setting.containsChar ('='))
+        fail ("--set takes INDEX=VALUE, not \"" + setting + "\"");
+
+    const auto index = parseInteger (setting.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                     "the parameter index of --set", 1, std::max (1, parameters.size()));
+    const auto text = setting.fromFirstOccurrenceOf ("=", false, false);
+
+    if (index > parameters.size())
+        fail ("--set " + setting + ": the plug-in has no parameter");
+
+    auto* parameter = parameters[index - 1];
+    const auto value = parameter->getValueForText (text);
+
+    if (! (value >= 0.0f && value <= 1.0f))
+        fail ("--set " + setting + ": parameter " + juce::String (index) + " ("
+                  + parameter->getName (128) + ") doesn't take \"" + text + "\"");
+
+    parameter->setValue (value);
+}
+
 int CommandArguments::parseInteger (const juce::String& text, const juce::String& what, int minimum, int maximum)
 {
     const bool isNumber = text.isNotEmpty() && text.containsOnly ("0123456789") && text.length() <= 9;

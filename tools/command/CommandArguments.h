@@ -44,6 +44,12 @@ public:
     /** Loads the plug-in of a bundle folder or fails saying why. */
     static std::unique_ptr<HostedPlugin> loadBundle (const juce::String& path);
 
+    /** Sets a parameter from an INDEX=VALUE setting of --set: INDEX from 1, as
+        info lists them, VALUE read by the plug-in as a text of that parameter.
+        Fails when the setting doesn't fit the plug-in.
+    */
+    static void setParameter (juce::AudioPluginInstance& instance, const juce::String& setting);
+
     static int parseInteger (const juce::String& text, const juce::String& what, int minimum, int maximum);
     static double parsePositiveNumber (const juce::String& text, const juce::String& what);
 

@@ -1,11 +1,13 @@
 // tarvelin: a VST3 host for Tarvelin plug-ins on the command line. It makes
-// plug-in bundles, describes and checks them, and renders audio through them.
+// plug-in bundles, describes and checks them, renders audio through them and
+// takes pictures of their editors.
 
 #include "CheckCommand.h"
 #include "CommandArguments.h"
 #include "InfoCommand.h"
 #include "NewCommand.h"
 #include "RenderCommand.h"
+#include "SnapshotCommand.h"
 
 #include <juce_events/juce_events.h>
 
@@ -14,7 +16,7 @@
 namespace
 {
     constexpr auto introduction =
-        "tarvelin: make, describe, check and render Tarvelin plug-ins through their VST3 module.\n"
+        "tarvelin: make, describe, check, render and picture Tarvelin plug-ins through their VST3 module.\n"
         "Options take their value as --option VALUE or --option=VALUE. Exit status: 0 done,\n"
         "1 failed (or check found errors), 2 bad command line, missing bundle or unreadable input.\n";
 
@@ -54,6 +56,10 @@ namespace
 
 int main (int argc, char* argv[])
 {
+    const auto commandLine = makeArgumentList (argc, argv);
+
+    // Kept until JUCE has shut down, which closes its connections to the display.
+    const auto display = SnapshotCommand::prepareDisplay (commandLine);
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
     juce::ConsoleApplication application;
 
@@ -61,9 +67,10 @@ int main (int argc, char* argv[])
     application.addCommand (InfoCommand::create());
     application.addCommand (CheckCommand::create());
     application.addCommand (RenderCommand::create());
+    application.addCommand (SnapshotCommand::create (display.get()));
     application.addCommand ({ "--help|-h|help", "--help", "Prints every command and option", {},
                               [&application] (const juce::ArgumentList& arguments) { printHelp (application, arguments); } });
     application.addDefaultCommand ({ {}, {}, {}, {}, refuseUnknownCommand });
 
-    return application.findAndRunCommand (makeArgumentList (argc, argv), true);
+    return application.findAndRunCommand (commandLine, true);
 }

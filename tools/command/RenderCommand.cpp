@@ -199,31 +199,7 @@ void RenderCommand::setUpPlugin (HostedPlugin& plugin, const Options& options)
     }
 
     for (const auto& setting : options.parameterSettings)
-        setParameter (instance, setting);
-}
-
-void RenderCommand::setParameter (juce::AudioPluginInstance& instance, const juce::String& setting)
-{
-    const auto& parameters = instance.getParameters();
-
-    if (! setting.containsChar ('='))
-        CommandArguments::fail ("--set takes INDEX=VALUE, not \"" + setting + "\"");
-
-    const auto index = CommandArguments::parseInteger (setting.upToFirstOccurrenceOf ("=", false, false).trim(),
-                                                       "the parameter index of --set", 1, std::max (1, parameters.size()));
-    const auto text = setting.fromFirstOccurrenceOf ("=", false, false);
-
-    if (index > parameters.size())
-        CommandArguments::fail ("--set " + setting + ": the plug-in has no parameter");
-
-    auto* parameter = parameters[index - 1];
-    const auto value = parameter->getValueForText (text);
-
-    if (! (value >= 0.0f && value <= 1.0f))
-        CommandArguments::fail ("--set " + setting + ": parameter " + juce::String (index) + " ("
-                                    + parameter->getName (128) + ") doesn't take \"" + text + "\"");
-
-    parameter->setValue (value);
+        CommandArguments::setParameter (instance, setting);
 }
 
 void RenderCommand::saveState (juce::AudioPluginInstance& instance, const juce::File& file)

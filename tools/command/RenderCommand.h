@@ -33,6 +33,5 @@ private:
     static void setUpPlugin (HostedPlugin& plugin, const Options& options);
     static OfflineRenderer::Result render (HostedPlugin& plugin, const juce::AudioBuffer<float>& input,
                                            const juce::MidiMessageSequence& midiIn, OfflineRenderer::Settings settings);
-    static void setParameter (juce::AudioPluginInstance& instance, const juce::String& setting);
     static void saveState (juce::AudioPluginInstance& instance, const juce::File& file);
 };

@@ -1,0 +1,362 @@
+// The built module's editor, opened through JUCE's VST3 host in real windows:
+// pointer events from the display server on an example's objects and on the
+// flower, the console window, many openings while audio runs, and the
+// snapshot command. Every case runs on a display server of its own.
+
+#include "EditorEvents.h"
+#include "ModuleFixture.h"
+#include "XClipboard.h"
+#include "XTestKeyboard.h"
+
+#include <AudioThread.h>
+#include <HostedEditor.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace
+{
+    // StereoGainPan's objects in its editor: the patch's places less the
+    // area's corner (20, 20) and a pixel. The slider's value follows the
+    // pointer from 2 pixels after its left edge to 2 before its right one.
+    constexpr int gainIndex = 1, muteIndex = 3;
+    const juce::Rectangle<int> muteToggle { 69, 142, 19, 19 };
+    const juce::Rectangle<int> gainSlider { 67, 43, 156, 16 };
+
+    // The same objects in the editor of tests/module/Controls.
+    const juce::Rectangle<int> controlsToggle { 39, 9, 21, 21 };
+    const juce::Rectangle<int> controlsSlider { 7, 49, 156, 16 };
+
+    // The console's list starts under the window's 24-pixel tab bar.
+    constexpr juce::Point<int> firstConsoleRow { 60, 33 };
+
+    constexpr juce::Point<int> awayFromTheWindows { 5, 1000 };
+
+    juce::Point<int> atFraction (juce::Rectangle<int> slider, float fraction)
+    {
+        return { slider.getX() + 2 + juce::roundToInt (fraction * (float) (slider.getWidth() - 4)), slider.getCentreY() };
+    }
+
+    void runFor (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    float valueOf (const HostedPlugin& plugin, int index)
+    {
+        return plugin.getInstance().getParameters()[index - 1]->getValue();
+    }
+
+    void setFromText (HostedPlugin& plugin, int index, const juce::String& text)
+    {
+        auto* parameter = plugin.getInstance().getParameters()[index - 1];
+        parameter->setValue (parameter->getValueForText (text));
+    }
+
+    // The console shows the Normal level and the more severe ones; a copy ends every message with a line feed.
+    std::string copyOfShownMessages (const HostedPlugin& plugin)
+    {
+        juce::String text;
+
+        for (const auto& message : plugin.readConsole())
+            if (message.level <= 2)
+                text << message.text << "\n";
+
+        return text.toStdString();
+    }
+
+    // The last value the patch of tests/module/Controls printed for the object.
+    std::optional<float> lastPrinted (const HostedPlugin& plugin, const juce::String& object)
+    {
+        std::optional<float> value;
+
+        for (const auto& message : plugin.readConsole())
+            if (message.text.startsWith (object + ": "))
+                value = message.text.fromFirstOccurrenceOf (": ", false, false).getFloatValue();
+
+        return value;
+    }
+}
+
+class ModuleEditorTest  : public ModuleFixture
+{
+protected:
+    void SetUp() override
+    {
+        ModuleFixture::SetUp();
+        ASSERT_TRUE (display.isOpen());
+    }
+
+    juce::String makeExampleBundle (const juce::String& name)
+    {
+        const auto examples = juce::File (TARVELIN_TEST_DIR).getSiblingFile ("examples");
+        const PluginBundle::Sources sources { juce::File (TARVELIN_BUILT_MODULE), examples.getChildFile (name + ".pd"),
+                                              examples.getChildFile (name + ".txt") };
+        const auto result = PluginBundle::create (name, sources, folder, false);
+        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+        return folder.getChildFile (name + ".vst3").getFullPathName();
+    }
+
+    std::unique_ptr<HostedPlugin> loadExample (const juce::String& name)
+    {
+        return load (PluginBundle (makeExampleBundle (name)));
+    }
+
+    std::unique_ptr<HostedEditor> open (HostedPlugin& plugin)
+    {
+        auto editor = std::make_unique<HostedEditor> (plugin);
+        EXPECT_TRUE (editor->waitUntilShown (display));
+        return editor;
+    }
+
+    juce::Image takeStillPicture (const HostedEditor& editor)
+    {
+        display.movePointer (awayFromTheWindows);
+        return display.waitForStillPicture (editor.getWindowId());
+    }
+
+    // Presses the button on one point of the editor, moves to the other in steps and releases it.
+    void drag (const HostedEditor& editor, juce::Point<int> from, juce::Point<int> to)
+    {
+        constexpr int steps = 8;
+        display.movePointer (editor.getScreenPosition (from));
+        display.pressButton();
+        runFor (20);
+
+        for (int step = 1; step <= steps; ++step)
+        {
+            display.movePointer (editor.getScreenPosition (from + (to - from) * step / steps));
+            runFor (10);
+        }
+
+        display.releaseButton();
+    }
+
+    // Copies every row of the console window with the keyboard and reads the display's clipboard.
+    std::string copyConsole (DisplayConnection::WindowId console)
+    {
+        XTestKeyboard keyboard;
+        XClipboard clipboard;
+        EXPECT_TRUE (keyboard.isAvailable() && clipboard.isAvailable());
+
+        // A click on a row gives the list the keyboard.
+        display.click (display.getScreenBounds (console).getPosition() + firstConsoleRow);
+        runFor (100);
+        keyboard.press ("Control_L");
+        for (const auto* key : { "a", "c" })
+        {
+            keyboard.press (key);
+            keyboard.release (key);
+        }
+        keyboard.release ("Control_L");
+
+        std::string text;
+        runUntil ([&]
+        {
+            clipboard.request();
+            return runUntil ([&] { return clipboard.takeAnswer (text); }) && ! text.empty();
+        });
+        return text;
+    }
+
+    DisplayConnection display;
+};
+
+//==============================================================================
+TEST_F (ModuleEditorTest, AClickOnAnExamplesToggleSetsItsParameterInTheHost)
+{
+    const auto plugin = loadExample ("StereoGainPan");
+    const AudioThread audio (*plugin);
+    const auto editor = open (*plugin);
+    ASSERT_EQ (valueOf (*plugin, muteIndex), 0.0f);
+    auto tree = [&] {
+        juce::String t;
+        t << "top " << display.getScreenBounds (editor->getWindowId()).toString() << " |";
+        for (auto c : display.findShownChildren (editor->getWindowId()))
+        {
+            t << " child " << (int) c << " " << display.getScreenBounds (c).toString() << " [";
+            for (auto d : display.findShownChildren (c)) t << " " << (int) d << " " << display.getScreenBounds (d).toString();
+            t << " ]";
+        }
+        return t;
+    };
+    const auto before = tree();
+
+    display.click (editor->getScreenPosition (muteToggle.getCentre()));
+    if (! runUntil ([&] { return valueOf (*plugin, muteIndex) == 1.0f; }))
+    {
+        ADD_FAILURE() << "lost";
+        auto pic = display.waitForStillPicture (editor->getWindowId());
+        juce::File f ("/tmp/snap/lost-" + juce::String (juce::Time::getMillisecondCounter()) + ".png");
+        juce::FileOutputStream st (f); juce::PNGImageFormat().writeImageToStream (pic, st);
+        for (auto& m : plugin->readConsole()) std::cerr << m.levelName << " " << m.text << std::endl;
+        std::cerr << "value " << valueOf (*plugin, muteIndex) << std::endl;
+        std::cerr << "before " << before << std::endl << "after " << tree() << std::endl;
+        display.movePointer (editor->getScreenPosition (muteToggle.getCentre()));
+        display.pressButton();
+        runFor (100);
+        auto pressed = display.takePicture (editor->getWindowId());
+        juce::File f2 ("/tmp/snap/pressed-" + juce::String (juce::Time::getMillisecondCounter()) + ".png");
+        { juce::FileOutputStream st2 (f2); juce::PNGImageFormat().writeImageToStream (pressed, st2); }
+        display.releaseButton();
+        std::cerr << "pointer " << display.debugPointer() << std::endl;
+        std::cerr << "second click " << runUntil ([&] { return valueOf (*plugin, muteIndex) == 1.0f; }) << std::endl;
+        setFromText (*plugin, gainIndex, "-30");
+        runFor (500);
+        auto afterSet = display.takePicture (editor->getWindowId());
+        std::cerr << "repainted after host set: " << ! DisplayConnection::isSamePicture (afterSet, pressed) << std::endl;
+        std::cerr << "console opens: " << (editor->openConsole (display) != 0) << std::endl;
+    }
+
+    display.click (editor->getScreenPosition (muteToggle.getCentre()));
+    EXPECT_TRUE (runUntil ([&] { return valueOf (*plugin, muteIndex) == 0.0f; }));
+}
+
+TEST_F (ModuleEditorTest, ADragOnAnExamplesSliderSetsItsParameterInTheHost)
+{
+    const auto plugin = loadExample ("StereoGainPan");
+    const AudioThread audio (*plugin);
+    const auto editor = open (*plugin);
+
+    // The parameter's range is the slider's, so its value is the slider's fraction.
+    drag (*editor, atFraction (gainSlider, 0.25f), atFraction (gainSlider, 0.75f));
+    EXPECT_TRUE (runUntil ([&] { return std::abs (valueOf (*plugin, gainIndex) - 0.75f) < 0.01f; }))
+        << valueOf (*plugin, gainIndex);
+}
+
+TEST_F (ModuleEditorTest, AClickAndADragChangeThePatchsObjects)
+{
+    const auto plugin = loadFixture ("Controls");
+    const AudioThread audio (*plugin);
+    const auto editor = open (*plugin);
+
+    display.click (editor->getScreenPosition (controlsToggle.getCentre()));
+    EXPECT_TRUE (runUntil ([&] { return lastPrinted (*plugin, "toggle") == 1.0f; }));
+
+    drag (*editor, atFraction (controlsSlider, 0.5f), atFraction (controlsSlider, 0.25f));
+    EXPECT_TRUE (runUntil ([&] { const auto value = lastPrinted (*plugin, "slider"); return value.has_value() && std::abs (*value - 25.0f) < 1.0f; }))
+        << lastPrinted (*plugin, "slider").value_or (-1.0f);
+}
+
+TEST_F (ModuleEditorTest, TheFlowerOpensTheConsoleWindowWhichListsThePluginsMessages)
+{
+    const auto plugin = loadExample ("StereoGainPan");
+    const AudioThread audio (*plugin);
+    const auto editor = open (*plugin);
+
+    const auto console = editor->openConsole (display);
+    ASSERT_NE (console, 0u);
+    EXPECT_EQ (display.getScreenBounds (console).getWidth(), 300);
+    EXPECT_EQ (display.getScreenBounds (console).getHeight(), 370);
+
+    const auto expected = copyOfShownMessages (*plugin);
+    EXPECT_NE (expected.find ("StereoGainPan: ready\n"), std::string::npos) << expected;
+    EXPECT_EQ (copyConsole (console), expected);
+}
+
+TEST_F (ModuleEditorTest, ClosesWhileItsConsoleWindowIsOpen)
+{
+    const auto plugin = loadExample ("StereoGainPan");
+    const AudioThread audio (*plugin);
+    auto editor = open (*plugin);
+    ASSERT_NE (editor->openConsole (display), 0u);
+
+    editor.reset();
+    EXPECT_TRUE (runUntil ([&] { return display.findWindow ("StereoGainPan") == 0; }));
+
+    const auto blocks = audio.getNumBlocks();
+    EXPECT_TRUE (runUntil ([&] { return audio.getNumBlocks() > blocks + 4; }));
+
+    editor = open (*plugin);
+    EXPECT_NE (editor->openConsole (display), 0u);
+}
+
+TEST_F (ModuleEditorTest, OpensAndClosesManyTimesWhileAudioRunsAndDrawsTheSame)
+{
+    const auto plugin = loadExample ("StereoGainPan");
+    const AudioThread audio (*plugin);
+    const auto first = takeStillPicture (*open (*plugin));
+
+    for (int opening = 0; opening < 10; ++opening)
+    {
+        const auto editor = open (*plugin);
+        runFor (30);
+
+        // Every other editor closes with its console window open.
+        if (opening % 2 == 0)
+        {
+            EXPECT_NE (editor->openConsole (display), 0u);
+        }
+    }
+
+    EXPECT_TRUE (runUntil ([&] { return display.findWindow ("StereoGainPan") == 0; }));
+    EXPECT_TRUE (DisplayConnection::isSamePicture (takeStillPicture (*open (*plugin)), first));
+    EXPECT_GT (audio.getNumBlocks(), 0);
+}
+
+TEST_F (ModuleEditorTest, APatchWithoutGraphOnParentGetsTheDefaultSize)
+{
+    const auto plugin = loadFixture ("Through");
+    const auto editor = open (*plugin);
+
+    EXPECT_EQ (display.getScreenBounds (editor->getWindowId()).getWidth(), 400);
+    EXPECT_EQ (display.getScreenBounds (editor->getWindowId()).getHeight(), 300);
+}
+
+//==============================================================================
+TEST_F (ModuleEditorTest, SnapshotWithoutDisplayStartsItsOwnAndPicturesTheEditorAndTheConsole)
+{
+    const auto bundle = makeExampleBundle ("StereoGainPan");
+    const auto editorFile = folder.getChildFile ("editor.png");
+    const auto consoleFile = folder.getChildFile ("console.png");
+
+    const auto run = runTool ({ "snapshot", bundle, editorFile.getFullPathName(), "--console", consoleFile.getFullPathName() },
+                              { "env", "-u", "DISPLAY" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.output, "");
+
+    const auto plugin = load (PluginBundle (bundle));
+    const AudioThread audio (*plugin);
+    EXPECT_TRUE (DisplayConnection::isSamePicture (juce::ImageFileFormat::loadFrom (editorFile).convertedToFormat (juce::Image::RGB),
+                                                   takeStillPicture (*open (*plugin))));
+
+    const auto console = juce::ImageFileFormat::loadFrom (consoleFile);
+    EXPECT_EQ (console.getWidth(), 300);
+    EXPECT_EQ (console.getHeight(), 370);
+}
+
+TEST_F (ModuleEditorTest, SnapshotShowsTheParametersSet)
+{
+    const auto bundle = makeExampleBundle ("StereoGainPan");
+    const auto file = folder.getChildFile ("muted.png");
+    const auto run = runTool ({ "snapshot", bundle, file.getFullPathName(), "--set", "3=1", "--set", "1=-12" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto plugin = load (PluginBundle (bundle));
+    const AudioThread audio (*plugin);
+    const auto unset = takeStillPicture (*open (*plugin));
+
+    // The patch gets the parameters on the next blocks; a new editor draws what it holds then.
+    setFromText (*plugin, muteIndex, "1");
+    setFromText (*plugin, gainIndex, "-12");
+    const auto blocks = audio.getNumBlocks();
+    ASSERT_TRUE (runUntil ([&] { return audio.getNumBlocks() > blocks + 2; }));
+
+    const auto picture = juce::ImageFileFormat::loadFrom (file).convertedToFormat (juce::Image::RGB);
+    EXPECT_TRUE (DisplayConnection::isSamePicture (picture, takeStillPicture (*open (*plugin))));
+    EXPECT_FALSE (DisplayConnection::isSamePicture (picture, unset));
+}
+
+TEST_F (ModuleEditorTest, SnapshotRefusesWhatItCantUseWithStatusTwo)
+{
+    const auto bundle = makeExampleBundle ("StereoGainPan");
+    const auto out = folder.getChildFile ("out.png").getFullPathName();
+
+    EXPECT_EQ (runTool ({ "snapshot", folder.getChildFile ("Missing.vst3").getFullPathName(), out }).exitCode, 2);
+    EXPECT_EQ (runTool ({ "snapshot", bundle }).exitCode, 2);
+    EXPECT_EQ (runTool ({ "snapshot", bundle, out, "--set", "1=99" }).exitCode, 2);
+    EXPECT_EQ (runTool ({ "snapshot", bundle, out, "--console" }).exitCode, 2);
+    EXPECT_EQ (runTool ({ "snapshot", bundle, out, "--size", "2" }).exitCode, 2);
+    EXPECT_FALSE (folder.getChildFile ("out.png").exists());
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+/*  A connection of its own to the display, for what a host and its user do
+    from outside the plug-in: find a top-level window by its title, tell where
+    a window is on the screen, take its picture as the display shows it (with
+    the child windows in it, such as the module's own window embedded in the
+    host's), and press and move the pointer as a user does, through the
+    display's test extension, so that the events come from the display server.
+
+    Xlib is kept inside the implementation: its names clash with JUCE's.
+    Message thread only.
+*/
+class DisplayConnection
+{
+public:
+    /** An X window; 0 is none. */
+    using WindowId = unsigned long;
+
+    DisplayConnection();
+    ~DisplayConnection();
+
+    /** False when the display or its test extension is missing. */
+    bool isOpen() const noexcept  { return display != nullptr; }
+
+    /** A top-level window on the screen with this title, or 0. */
+    WindowId findWindow (const juce::String& title) const;
+
+    /** The windows directly inside this one that are on the screen. */
+    std::vector<WindowId> findShownChildren (WindowId window) const;
+
+    juce::Rectangle<int> getScreenBounds (WindowId window) const;
+
+    /** What the window shows now; an invalid image when it isn't on the screen. */
+    juce::Image takePicture (WindowId window) const;
+
+    /** Runs the message loop (the windows' painters run on this thread) until
+        the window's picture has held still for a while, and returns it; after
+        the timeout, the last picture taken.
+    */
+    juce::Image waitForStillPicture (WindowId window, int timeoutMs = 5000) const;
+
+    void movePointer (juce::Point<int> screenPosition);
+    void pressButton();
+    void releaseButton();
+
+    /** Moves the pointer there and presses and releases the left button. */
+    void click (juce::Point<int> screenPosition);
+
+    static bool isSamePicture (const juce::Image& first, const juce::Image& second);
+    juce::String debugPointer() const;
+
+private:
+    void sendButton (bool down);
+
+    void* display = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DisplayConnection)
+};
