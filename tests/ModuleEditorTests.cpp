@@ -151,11 +151,12 @@ protected:
         }
         keyboard.release ("Control_L");
 
+        // The clipboard is empty until the keys have been answered.
         std::string text;
-        runUntil ([&]
+        display.waitForAnswer ([&]
         {
             clipboard.request();
-            return runUntil ([&] { return clipboard.takeAnswer (text); }) && ! text.empty();
+            return display.waitForAnswer ([&] { return clipboard.takeAnswer (text); }) && ! text.empty();
         });
         return text;
     }
@@ -170,47 +171,12 @@ TEST_F (ModuleEditorTest, AClickOnAnExamplesToggleSetsItsParameterInTheHost)
     const AudioThread audio (*plugin);
     const auto editor = open (*plugin);
     ASSERT_EQ (valueOf (*plugin, muteIndex), 0.0f);
-    auto tree = [&] {
-        juce::String t;
-        t << "top " << display.getScreenBounds (editor->getWindowId()).toString() << " |";
-        for (auto c : display.findShownChildren (editor->getWindowId()))
-        {
-            t << " child " << (int) c << " " << display.getScreenBounds (c).toString() << " [";
-            for (auto d : display.findShownChildren (c)) t << " " << (int) d << " " << display.getScreenBounds (d).toString();
-            t << " ]";
-        }
-        return t;
-    };
-    const auto before = tree();
 
     display.click (editor->getScreenPosition (muteToggle.getCentre()));
-    if (! runUntil ([&] { return valueOf (*plugin, muteIndex) == 1.0f; }))
-    {
-        ADD_FAILURE() << "lost";
-        auto pic = display.waitForStillPicture (editor->getWindowId());
-        juce::File f ("/tmp/snap/lost-" + juce::String (juce::Time::getMillisecondCounter()) + ".png");
-        juce::FileOutputStream st (f); juce::PNGImageFormat().writeImageToStream (pic, st);
-        for (auto& m : plugin->readConsole()) std::cerr << m.levelName << " " << m.text << std::endl;
-        std::cerr << "value " << valueOf (*plugin, muteIndex) << std::endl;
-        std::cerr << "before " << before << std::endl << "after " << tree() << std::endl;
-        display.movePointer (editor->getScreenPosition (muteToggle.getCentre()));
-        display.pressButton();
-        runFor (100);
-        auto pressed = display.takePicture (editor->getWindowId());
-        juce::File f2 ("/tmp/snap/pressed-" + juce::String (juce::Time::getMillisecondCounter()) + ".png");
-        { juce::FileOutputStream st2 (f2); juce::PNGImageFormat().writeImageToStream (pressed, st2); }
-        display.releaseButton();
-        std::cerr << "pointer " << display.debugPointer() << std::endl;
-        std::cerr << "second click " << runUntil ([&] { return valueOf (*plugin, muteIndex) == 1.0f; }) << std::endl;
-        setFromText (*plugin, gainIndex, "-30");
-        runFor (500);
-        auto afterSet = display.takePicture (editor->getWindowId());
-        std::cerr << "repainted after host set: " << ! DisplayConnection::isSamePicture (afterSet, pressed) << std::endl;
-        std::cerr << "console opens: " << (editor->openConsole (display) != 0) << std::endl;
-    }
+    EXPECT_TRUE (display.waitForAnswer ([&] { return valueOf (*plugin, muteIndex) == 1.0f; }));
 
     display.click (editor->getScreenPosition (muteToggle.getCentre()));
-    EXPECT_TRUE (runUntil ([&] { return valueOf (*plugin, muteIndex) == 0.0f; }));
+    EXPECT_TRUE (display.waitForAnswer ([&] { return valueOf (*plugin, muteIndex) == 0.0f; }));
 }
 
 TEST_F (ModuleEditorTest, ADragOnAnExamplesSliderSetsItsParameterInTheHost)
@@ -221,7 +187,7 @@ TEST_F (ModuleEditorTest, ADragOnAnExamplesSliderSetsItsParameterInTheHost)
 
     // The parameter's range is the slider's, so its value is the slider's fraction.
     drag (*editor, atFraction (gainSlider, 0.25f), atFraction (gainSlider, 0.75f));
-    EXPECT_TRUE (runUntil ([&] { return std::abs (valueOf (*plugin, gainIndex) - 0.75f) < 0.01f; }))
+    EXPECT_TRUE (display.waitForAnswer ([&] { return std::abs (valueOf (*plugin, gainIndex) - 0.75f) < 0.01f; }))
         << valueOf (*plugin, gainIndex);
 }
 
@@ -232,11 +198,15 @@ TEST_F (ModuleEditorTest, AClickAndADragChangeThePatchsObjects)
     const auto editor = open (*plugin);
 
     display.click (editor->getScreenPosition (controlsToggle.getCentre()));
-    EXPECT_TRUE (runUntil ([&] { return lastPrinted (*plugin, "toggle") == 1.0f; }));
+    EXPECT_TRUE (display.waitForAnswer ([&] { return lastPrinted (*plugin, "toggle") == 1.0f; }));
 
     drag (*editor, atFraction (controlsSlider, 0.5f), atFraction (controlsSlider, 0.25f));
-    EXPECT_TRUE (runUntil ([&] { const auto value = lastPrinted (*plugin, "slider"); return value.has_value() && std::abs (*value - 25.0f) < 1.0f; }))
-        << lastPrinted (*plugin, "slider").value_or (-1.0f);
+    const auto isNearAQuarter = [&]
+    {
+        const auto value = lastPrinted (*plugin, "slider");
+        return value.has_value() && std::abs (*value - 25.0f) < 1.0f;
+    };
+    EXPECT_TRUE (display.waitForAnswer (isNearAQuarter)) << lastPrinted (*plugin, "slider").value_or (-1.0f);
 }
 
 TEST_F (ModuleEditorTest, TheFlowerOpensTheConsoleWindowWhichListsThePluginsMessages)

@@ -8,8 +8,8 @@
 
 namespace
 {
-    constexpr int pollPeriodMs = 50;
     constexpr int stillForMs = 250;
+    constexpr int turnMs = 20;
 
     Display* openWithTestExtension()
     {
@@ -160,17 +160,20 @@ juce::Image DisplayConnection::takePicture (WindowId window) const
 
 juce::Image DisplayConnection::waitForStillPicture (WindowId window, int timeoutMs) const
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     auto picture = takePicture (window);
-    int stillMs = 0;
+    auto stillSince = juce::Time::getMillisecondCounter();
 
-    while (stillMs < stillForMs && juce::Time::getMillisecondCounter() < deadline)
+    runUntil ([&]
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (pollPeriodMs);
         auto next = takePicture (window);
-        stillMs = (next.isValid() && isSamePicture (next, picture)) ? stillMs + pollPeriodMs : 0;
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (! next.isValid() || ! isSamePicture (next, picture))
+            stillSince = now;
+
         picture = std::move (next);
-    }
+        return now - stillSince >= stillForMs;
+    }, timeoutMs);
 
     return picture;
 }
@@ -190,6 +193,45 @@ void DisplayConnection::click (juce::Point<int> screenPosition)
     movePointer (screenPosition);
     pressButton();
     releaseButton();
+}
+
+void DisplayConnection::nudgePointer()
+{
+    auto* x = static_cast<Display*> (display);
+    Window root = 0, child = 0;
+    int left = 0, top = 0, windowLeft = 0, windowTop = 0;
+    unsigned int buttons = 0;
+
+    if (XQueryPointer (x, DefaultRootWindow (x), &root, &child, &left, &top, &windowLeft, &windowTop, &buttons) == 0)
+        return;
+
+    XTestFakeMotionEvent (x, -1, left + 1, top, CurrentTime);
+    XTestFakeMotionEvent (x, -1, left, top, CurrentTime);
+    XFlush (x);
+}
+
+bool DisplayConnection::runUntil (const std::function<bool()>& condition, int timeoutMs,
+                                  const std::function<void()>& betweenTurns)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (turnMs);
+
+        if (betweenTurns != nullptr)
+            betweenTurns();
+    }
+
+    return true;
+}
+
+bool DisplayConnection::waitForAnswer (const std::function<bool()>& condition, int timeoutMs)
+{
+    return runUntil (condition, timeoutMs, [this] { nudgePointer(); });
 }
 
 void DisplayConnection::sendButton (bool down)
@@ -215,21 +257,4 @@ bool DisplayConnection::isSamePicture (const juce::Image& first, const juce::Ima
             return false;
 
     return true;
-}
-
-juce::String DisplayConnection::debugPointer() const
-{
-    auto* x = static_cast<Display*> (display);
-    juce::String t;
-    Window w = DefaultRootWindow (x);
-    for (;;)
-    {
-        Window root, child; int rx, ry, wx, wy; unsigned int mask;
-        XQueryPointer (x, w, &root, &child, &rx, &ry, &wx, &wy, &mask);
-        XWindowAttributes a {}; XGetWindowAttributes (x, w, &a);
-        t << " [" << (int) w << " at " << wx << "," << wy << " all " << juce::String::toHexString ((int) a.all_event_masks) << " mask " << juce::String::toHexString ((int) mask) << "]";
-        if (child == 0) break;
-        w = child;
-    }
-    return t;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <vector>
 
 /*  A connection of its own to the display, for what a host and its user do
@@ -50,8 +51,25 @@ public:
     /** Moves the pointer there and presses and releases the left button. */
     void click (juce::Point<int> screenPosition);
 
+    /** Moves the pointer a pixel aside and back. */
+    void nudgePointer();
+
+    /** Runs the message loop in short turns until the condition holds, calling
+        betweenTurns after each turn; false if it didn't within the time.
+    */
+    static bool runUntil (const std::function<bool()>& condition, int timeoutMs,
+                          const std::function<void()>& betweenTurns = {});
+
+    /** Runs the message loop until the condition holds, the answer to what the
+        pointer or the keyboard did; false if it didn't within the time.
+        Meanwhile the pointer is nudged now and then: JUCE's event handling in
+        a plug-in module leaves the events that its own requests have read from
+        the display in Xlib's queue until more arrive, so a click may otherwise
+        wait there.
+    */
+    bool waitForAnswer (const std::function<bool()>& condition, int timeoutMs = 5000);
+
     static bool isSamePicture (const juce::Image& first, const juce::Image& second);
-    juce::String debugPointer() const;
 
 private:
     void sendButton (bool down);

@@ -1,24 +1,5 @@
 #include "HostedEditor.h"
 
-namespace
-{
-    // Runs the message loop until the condition holds; false if it didn't in time.
-    bool runUntil (const std::function<bool()>& condition, int timeoutMs)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
-
-        return true;
-    }
-}
-
 // The host's top-level window: it shows the editor and takes its size.
 class HostedEditor::Window  : public juce::Component
 {
@@ -88,13 +69,13 @@ bool HostedEditor::waitUntilShown (const DisplayConnection& display, int timeout
         return false;
     };
 
-    return isOpen() && runUntil (isModuleWindowShown, timeoutMs);
+    return isOpen() && DisplayConnection::runUntil (isModuleWindowShown, timeoutMs);
 }
 
 DisplayConnection::WindowId HostedEditor::openConsole (DisplayConnection& display, int timeoutMs) const
 {
     display.click (getScreenPosition (flowerPosition));
     DisplayConnection::WindowId console = 0;
-    runUntil ([&] { return (console = display.findWindow (pluginName)) != 0; }, timeoutMs);
+    display.waitForAnswer ([&] { return (console = display.findWindow (pluginName)) != 0; }, timeoutMs);
     return console;
 }
