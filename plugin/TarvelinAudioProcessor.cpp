@@ -252,6 +252,9 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     describeBusesToPatch();
     dequeueMessages();
     startDsp();
+    unpreparedBlockReported = false;
+    missingChannelsReported = false;
+    prepared = true;
 }
 
 void TarvelinAudioProcessor::describeBusesToPatch()
@@ -288,7 +291,23 @@ void TarvelinAudioProcessor::describeBusToPatch (const Bus& bus, const char* sel
 
 void TarvelinAudioProcessor::releaseResources()
 {
+    prepared = false;
     stopDsp();
+}
+
+// What a host asks that the plug-in can't do is said once per preparation.
+void TarvelinAudioProcessor::reportUnpreparedBlock()
+{
+    if (! unpreparedBlockReported.exchange (true))
+        logError ("tarvelin audio block before prepareToPlay: the output is silent until the host prepares the plug-in.");
+}
+
+void TarvelinAudioProcessor::reportMissingChannels (int numChannels)
+{
+    if (! missingChannelsReported.exchange (true))
+        logError ("tarvelin audio block of " + std::to_string (numChannels) + " channels for "
+                    + std::to_string (getTotalNumInputChannels()) + " input and "
+                    + std::to_string (getTotalNumOutputChannels()) + " output channels: the missing inputs are silent and the missing outputs are lost.");
 }
 
 //==============================================================================
@@ -296,6 +315,13 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 {
     const juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
+
+    if (! prepared)
+        reportUnpreparedBlock();
+
+    if (numSamples > 0 && buffer.getNumChannels() < std::max (getTotalNumInputChannels(), getTotalNumOutputChannels()))
+        reportMissingChannels (buffer.getNumChannels());
+
     const int numInputs = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
     const int numOutputs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
 
@@ -314,7 +340,11 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     sendParameters();
 
     if (processDsp (numSamples, numInputs, buffer.getArrayOfReadPointers(), numOutputs, buffer.getArrayOfWritePointers()))
+    {
         updateLatency();
+        addMessage (Level::all, "DSP block size changed to " + std::to_string (numSamples)
+                                    + " samples, implying a delay of " + std::to_string (getBlockDelay()) + " samples.");
+    }
 
     if (environment.midiOut)
         returnPatchMidi (midiMessages);

@@ -8,6 +8,7 @@
 
 #include <readerwriterqueue/readerwriterqueue.h>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -99,6 +100,8 @@ private:
     int getNumTarvelinParameters() const;
     void createParameters();
     void updateLatency();
+    void reportUnpreparedBlock();
+    void reportMissingChannels (int numChannels);
     void describeBusesToPatch();
     void describeBusToPatch (const Bus& bus, const char* selector);
 
@@ -132,6 +135,11 @@ private:
     juce::Colour trackColour;
     mutable std::mutex trackLock;   // the host writes the track's properties on its own threads
     juce::XmlElement* stateBeingSaved = nullptr;
+
+    // Hosts call in any order: what the plug-in can't do is told in the console.
+    std::atomic<bool> prepared { false };
+    std::atomic<bool> unpreparedBlockReported { false };
+    std::atomic<bool> missingChannelsReported { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinAudioProcessor)
 };
