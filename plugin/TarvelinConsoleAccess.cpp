@@ -19,3 +19,18 @@ void tarvelinVisitConsoles (TarvelinConsoleVisitor visitor, void* context)
         ++instance;
     });
 }
+
+void tarvelinCountLiveObjects (int* plugins, int* editors, int* windows)
+{
+    *plugins = *editors = 0;
+
+    TarvelinAudioProcessor::forEachLiveProcessor ([&] (TarvelinAudioProcessor& processor)
+    {
+        ++*plugins;
+
+        if (processor.getActiveEditor() != nullptr)
+            ++*editors;
+    });
+
+    *windows = juce::Desktop::getInstance().getNumComponents();
+}

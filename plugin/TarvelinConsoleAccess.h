@@ -16,4 +16,11 @@ extern "C"
     */
     __attribute__ ((visibility ("default")))
     void tarvelinVisitConsoles (TarvelinConsoleVisitor visitor, void* context);
+
+    /** How many plug-ins of this module are alive, how many of them have an
+        editor, and how many windows the module has on the desktop: a host
+        checks with them that nothing is left behind. Message thread only.
+    */
+    __attribute__ ((visibility ("default")))
+    void tarvelinCountLiveObjects (int* plugins, int* editors, int* windows);
 }

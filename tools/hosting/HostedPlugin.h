@@ -39,6 +39,9 @@ public:
     /** What the patch has printed so far and the plug-in's own messages, at every level. */
     std::vector<ConsoleMessage> readConsole() const;
 
+    /** What the plug-in's module has alive now, this plug-in included. */
+    ModuleConsole::LiveObjects countModuleObjects() const  { return console.countLiveObjects(); }
+
     /** The classes the module's factory declares. */
     std::vector<ModuleFactory::Class> readFactoryClasses() const;
 

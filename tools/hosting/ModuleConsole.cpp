@@ -25,7 +25,10 @@ ModuleConsole::ModuleConsole (const juce::File& moduleFile)
     : moduleHandle (dlopen (moduleFile.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD))
 {
     if (moduleHandle != nullptr)
+    {
         visitConsoles = reinterpret_cast<VisitFunction> (dlsym (moduleHandle, "tarvelinVisitConsoles"));
+        countObjects = reinterpret_cast<CountFunction> (dlsym (moduleHandle, "tarvelinCountLiveObjects"));
+    }
 }
 
 ModuleConsole::~ModuleConsole()
@@ -42,6 +45,16 @@ std::vector<ConsoleMessage> ModuleConsole::read (int instance) const
         visitConsoles (addMessageOfInstance, &reading);
 
     return reading.messages;
+}
+
+ModuleConsole::LiveObjects ModuleConsole::countLiveObjects() const
+{
+    LiveObjects objects;
+
+    if (countObjects != nullptr)
+        countObjects (&objects.plugins, &objects.editors, &objects.windows);
+
+    return objects;
 }
 
 juce::String ModuleConsole::getLevelName (int level)

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-/*  The consoles of the plug-ins of one loaded module, read through the function
-    the module exports for hosts. The module must already be loaded (by JUCE's
+/*  The consoles of the plug-ins of one loaded module, and the count of its live
+    objects, read through the functions the module exports for hosts. The module must already be loaded (by JUCE's
     VST3 hosting): the system loads a module file once, so opening it again
     gives that very module, and the reference taken here keeps it loaded.
 */
@@ -17,6 +17,17 @@ public:
     explicit ModuleConsole (const juce::File& moduleFile);
     ~ModuleConsole();
 
+    /** What the module has alive: plug-ins, those with an editor, windows. */
+    struct LiveObjects
+    {
+        int plugins = 0, editors = 0, windows = 0;
+
+        bool operator== (const LiveObjects& other) const noexcept
+        {
+            return plugins == other.plugins && editors == other.editors && windows == other.windows;
+        }
+    };
+
     /** False when the module isn't loaded or has no console access. */
     bool isAvailable() const noexcept  { return visitConsoles != nullptr; }
 
@@ -25,14 +36,19 @@ public:
     */
     std::vector<ConsoleMessage> read (int instance) const;
 
+    /** Message thread only; all 0 when the module can't count them. */
+    LiveObjects countLiveObjects() const;
+
     /** The level's name, or its number when the level is unknown. */
     static juce::String getLevelName (int level);
 
 private:
     using VisitFunction = decltype (&tarvelinVisitConsoles);
+    using CountFunction = decltype (&tarvelinCountLiveObjects);
 
     void* moduleHandle = nullptr;
     VisitFunction visitConsoles = nullptr;
+    CountFunction countObjects = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModuleConsole)
 };
