@@ -1,10 +1,12 @@
 // The built module's editor, opened through JUCE's VST3 host in real windows:
 // pointer events from the display server on an example's objects and on the
-// flower, the console window, many openings while audio runs, and the
-// snapshot command. Every case runs on a display server of its own.
+// flower, the console window, many openings while audio runs (200 of them
+// counting what the module leaves behind), and the snapshot command. Every
+// case runs on a display server of its own.
 
 #include "EditorEvents.h"
 #include "ModuleFixture.h"
+#include "ScalerPlayer.h"
 #include "XClipboard.h"
 #include "XTestKeyboard.h"
 
@@ -263,6 +265,43 @@ TEST_F (ModuleEditorTest, OpensAndClosesManyTimesWhileAudioRunsAndDrawsTheSame)
     EXPECT_TRUE (runUntil ([&] { return display.findWindow ("StereoGainPan") == 0; }));
     EXPECT_TRUE (DisplayConnection::isSamePicture (takeStillPicture (*open (*plugin)), first));
     EXPECT_GT (audio.getNumBlocks(), 0);
+}
+
+// The patch's audio stays exact, and the module is left with no editor and no window more.
+TEST_F (ModuleEditorTest, OpensAndClosesTwoHundredTimesWhileAudioPlaysAndLeavesNothingBehind)
+{
+    constexpr int gain = 40;
+    const auto plugin = loadFixture ("Scaler");
+    ScalerPlayer::Faults faults;
+    ScalerPlayer player (plugin->getInstance(), gain, faults);
+    ASSERT_TRUE (player.waitForBlocks (1));
+    const auto before = plugin->countModuleObjects();
+    ASSERT_EQ (before.editors, 0);
+
+    for (int opening = 0; opening < 200; ++opening)
+    {
+        const auto editor = open (*plugin);
+        const auto whileOpen = plugin->countModuleObjects();
+        ASSERT_EQ (whileOpen.editors, 1) << "opening " << opening;
+        ASSERT_GT (whileOpen.windows, before.windows) << "opening " << opening;
+
+        // Now and then the editor closes with its console window open.
+        if (opening % 25 == 0)
+        {
+            ASSERT_NE (editor->openConsole (display), 0u) << "opening " << opening;
+        }
+    }
+
+    EXPECT_TRUE (runUntil ([&] { return plugin->countModuleObjects() == before; }));
+    EXPECT_EQ (plugin->countModuleObjects().windows, before.windows);
+    EXPECT_EQ (plugin->countModuleObjects().editors, 0);
+    EXPECT_EQ (display.findWindow ("Scaler"), 0u);
+    EXPECT_TRUE (player.waitForBlocks (player.getNumChecked() + 4));
+    player.stop();
+    EXPECT_EQ (ScalerPlayer::playAndCompare (plugin->getInstance(), 0, gain, 0), "");
+
+    for (const auto& fault : faults.take())
+        ADD_FAILURE() << fault;
 }
 
 TEST_F (ModuleEditorTest, APatchWithoutGraphOnParentGetsTheDefaultSize)

@@ -97,7 +97,8 @@ public:
         return playAndCompare (processor, start, gain, gain);
     }
 
-    int getGain() const noexcept  { return gain; }
+    int getGain() const noexcept        { return gain; }
+    int getNumChecked() const noexcept  { return numChecked; }
 
     static void setGain (juce::AudioProcessor& processor, int gain)
     {
