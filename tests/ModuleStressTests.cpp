@@ -7,11 +7,17 @@
 // deleted on the message thread, so the test thread does that; the blocks run
 // on the players' threads, several at once. ProcessorStressTests.cpp makes
 // processors on several threads.
+//
+// Then a host that calls the module in odd orders, at the extreme sample
+// rates and block sizes.
 
 #include "ModuleFixture.h"
+#include "NamedCases.h"
+#include "ScalerHost.h"
 #include "ScalerPlayer.h"
 
 #include <deque>
+#include <functional>
 
 namespace
 {
@@ -113,3 +119,67 @@ TEST_F (ModuleStressTest, SixtyFourPluginsComeAndGoWhileOthersPlayAndRestoreThei
     for (const auto& fault : faults.take())
         ADD_FAILURE() << fault;
 }
+
+//==============================================================================
+// Odd orders of calls, sample rates and block sizes through the module: no
+// crash, the patch's answer late by the latency reported, and no error.
+namespace
+{
+    constexpr int hostedGain = 24;
+    enum class Output { patch, stream };
+
+    struct HostedOrderCase
+    {
+        std::string name;
+        std::function<void (ScalerHost&)> calls;
+        Output output;
+    };
+
+    std::ostream& operator<< (std::ostream& stream, const HostedOrderCase& c)  { return stream << c.name; }
+}
+
+class ModuleHostOrderTest  : public ModuleFixture,
+                             public testing::WithParamInterface<HostedOrderCase> {};
+
+TEST_P (ModuleHostOrderTest, NothingBreaksAndThePatchPlays)
+{
+    const auto& c = GetParam();
+    const auto plugin = loadFixture ("Scaler");
+    ASSERT_NE (plugin, nullptr);
+    ScalerPlayer::setGain (plugin->getInstance(), hostedGain);
+    ScalerHost host (plugin->getInstance(), hostedGain, [&] { return plugin->readModuleLatency(); });
+
+    c.calls (host);
+
+    if (c.output == Output::patch)
+        EXPECT_EQ (host.compareWithPatch(), "");
+    else
+        EXPECT_EQ (host.compareWithStream(), "");
+
+    for (const auto& message : plugin->readConsole())
+        EXPECT_NE (message.levelName, "Error") << message.text;
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, ModuleHostOrderTest, testing::Values (
+    // JUCE's host doesn't pass the blocks of an inactive plug-in on: they keep their input.
+    HostedOrderCase { "ProcessBeforePrepare", [] (ScalerHost& h) { h.playBlocks (3, 256); }, Output::stream },
+    HostedOrderCase { "ProcessAfterRelease", [] (ScalerHost& h) { h.prepare (48000, 256); h.release(); h.playBlocks (2, 256); },
+                      Output::stream },
+    HostedOrderCase { "PrepareTwice", [] (ScalerHost& h) { h.prepare (44100, 512); h.prepare (48000, 256); h.playBlocks (2, 256); },
+                      Output::patch },
+    HostedOrderCase { "ReleaseWithoutPrepare", [] (ScalerHost& h) { h.release(); h.prepare (48000, 256); h.playBlocks (2, 256); },
+                      Output::patch },
+    HostedOrderCase { "RefusedStereoLayout",
+                      [] (ScalerHost& h)
+                      {
+                          EXPECT_FALSE (h.setLayout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
+                          h.prepare (48000, 256);
+                          h.playBlocks (2, 256);
+                      },
+                      Output::patch },
+    HostedOrderCase { "BlockLargerThanAnnounced", [] (ScalerHost& h) { h.prepare (48000, 64); h.play (8192); }, Output::patch },
+    HostedOrderCase { "Rate8000Block1", [] (ScalerHost& h) { h.prepare (8000, 1); h.playBlocks (600, 1); }, Output::patch },
+    HostedOrderCase { "Rate8000Block8192", [] (ScalerHost& h) { h.prepare (8000, 8192); h.play (8192); }, Output::patch },
+    HostedOrderCase { "Rate384000Block1", [] (ScalerHost& h) { h.prepare (384000, 1); h.playBlocks (600, 1); }, Output::patch },
+    HostedOrderCase { "Rate384000Block8192", [] (ScalerHost& h) { h.prepare (384000, 8192); h.play (8192); }, Output::patch }
+), nameOf<HostedOrderCase>);

@@ -6,101 +6,13 @@
 
 #include "NamedCases.h"
 #include "ProcessorFixture.h"
-#include "ScalerSignal.h"
-
-#include <functional>
+#include "ScalerHost.h"
 
 namespace
 {
     using Level = TarvelinConsoleLevel;
+    using Host = ScalerHost;
     constexpr int gain = 48;
-
-    /*  Calls the processor as a host would, playing the stream of tests/module/Scaler
-        into channel 0 and keeping what came out since the last preparation.
-    */
-    class Host
-    {
-    public:
-        explicit Host (TarvelinAudioProcessor& processorToUse)  : processor (processorToUse) {}
-
-        void prepare (double sampleRate, int maximumBlockSize)
-        {
-            processor.prepareToPlay (sampleRate, maximumBlockSize);
-            sent = 0;
-            received.clear();
-        }
-
-        void release()  { processor.releaseResources(); }
-
-        void play (int numSamples, int numChannels = 1)
-        {
-            juce::AudioBuffer<float> buffer (numChannels, numSamples);
-            ScalerSignal::fill (buffer, sent);
-            juce::MidiBuffer midi;
-            processor.processBlock (buffer, midi);
-            lastBlock = juce::AudioBuffer<float> (buffer);
-
-            // Without channels nothing of the stream goes in or comes out.
-            if (numChannels == 0)
-                return;
-
-            received.insert (received.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + numSamples);
-            sent += numSamples;
-        }
-
-        void playBlocks (int numBlocks, int numSamples)
-        {
-            for (int i = 0; i < numBlocks; ++i)
-                play (numSamples);
-        }
-
-        /** Empty when every sample since the preparation is the patch's answer
-            to the stream, late by the latency reported: silence before it.
-        */
-        std::string compareWithPatch (int64_t from = 0) const
-        {
-            const int latency = processor.getLatencySamples();
-
-            for (auto n = (size_t) from; n < received.size(); ++n)
-            {
-                const auto expected = (int64_t) n < latency ? 0.0f : ScalerSignal::output (ScalerSignal::input ((int64_t) n - latency), gain, 0);
-
-                if (received[n] != expected)
-                    return "sample " + std::to_string (n) + " is " + std::to_string (received[n]) + " instead of "
-                             + std::to_string (expected) + " with a latency of " + std::to_string (latency);
-            }
-
-            return {};
-        }
-
-        /** Empty when every sample of the last block's channels is 0. */
-        std::string compareLastBlockWithSilence() const
-        {
-            for (int channel = 0; channel < lastBlock.getNumChannels(); ++channel)
-                for (int i = 0; i < lastBlock.getNumSamples(); ++i)
-                    if (lastBlock.getSample (channel, i) != 0.0f)
-                        return "channel " + std::to_string (channel) + " sample " + std::to_string (i) + " is not silent";
-
-            return {};
-        }
-
-        int64_t getNumReceived() const  { return (int64_t) received.size(); }
-
-        TarvelinAudioProcessor& processor;
-
-    private:
-        int64_t sent = 0;
-        std::vector<float> received;
-        juce::AudioBuffer<float> lastBlock;
-    };
-
-    juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (input);
-        layout.outputBuses.add (output);
-        return layout;
-    }
 
     const std::string unprepared = "tarvelin audio block before prepareToPlay: the output is silent until the host prepares the plug-in.";
     const std::string noChannels = "tarvelin audio block of 0 channels for 1 input and 1 output channels: "
@@ -140,7 +52,7 @@ protected:
         ASSERT_TRUE (module.getChildFile ("Scaler.pd").copyFileTo (folder.getChildFile ("Probe.pd")));
         loadFolder().getParameters()[0]->setValue ((float) gain / 64.0f);
         takeConsole();
-        host = std::make_unique<Host> (*processor);
+        host = std::make_unique<Host> (*processor, gain, [this] { return processor->getLatencySamples(); });
     }
 
     std::unique_ptr<Host> host;
@@ -212,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P (Table, HostOrderCases, testing::Values (
     OrderCase { "RefusedStereoLayout",
                 [] (Host& h)
                 {
-                    EXPECT_FALSE (h.processor.setBusesLayout (layoutOf (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
+                    EXPECT_FALSE (h.setLayout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
                     h.prepare (48000, 256);
                     h.playBlocks (2, 256);
                 },
@@ -220,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P (Table, HostOrderCases, testing::Values (
     OrderCase { "RefusedLayoutWithoutInput",
                 [] (Host& h)
                 {
-                    EXPECT_FALSE (h.processor.setBusesLayout (layoutOf (juce::AudioChannelSet::disabled(), juce::AudioChannelSet::mono())));
+                    EXPECT_FALSE (h.setLayout (juce::AudioChannelSet::disabled(), juce::AudioChannelSet::mono()));
                     h.prepare (48000, 256);
                     h.play (256);
                 },
@@ -230,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P (Table, HostOrderCases, testing::Values (
                 {
                     h.prepare (48000, 256);
                     h.play (256);
-                    EXPECT_FALSE (h.processor.setBusesLayout (layoutOf (juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::stereo())));
+                    EXPECT_FALSE (h.setLayout (juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::stereo()));
                     h.play (256);
                     h.release();
                     h.prepare (48000, 256);
@@ -240,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P (Table, HostOrderCases, testing::Values (
     OrderCase { "AcceptedLayout",
                 [] (Host& h)
                 {
-                    EXPECT_TRUE (h.processor.setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
+                    EXPECT_TRUE (h.setLayout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono()));
                     h.prepare (48000, 256);
                     h.play (256);
                 },
