@@ -177,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P (Table, ModuleHostOrderTest, testing::Values (
                           h.playBlocks (2, 256);
                       },
                       Output::patch },
-    HostedOrderCase { "BlockLargerThanAnnounced", [] (ScalerHost& h) { h.prepare (48000, 64); h.play (8192); }, Output::patch },
+    // Not larger than announced: JUCE's VST3 wrapper copies such a block into a buffer of the announced size.
+    HostedOrderCase { "BlocksOfEverySizeUpToTheAnnouncedOne",
+                      [] (ScalerHost& h) { h.prepare (48000, 8192); for (const auto n : { 100, 8192, 1, 64, 4000 }) h.play (n); },
+                      Output::patch },
     HostedOrderCase { "Rate8000Block1", [] (ScalerHost& h) { h.prepare (8000, 1); h.playBlocks (600, 1); }, Output::patch },
     HostedOrderCase { "Rate8000Block8192", [] (ScalerHost& h) { h.prepare (8000, 8192); h.play (8192); }, Output::patch },
     HostedOrderCase { "Rate384000Block1", [] (ScalerHost& h) { h.prepare (384000, 1); h.playBlocks (600, 1); }, Output::patch },
