@@ -32,5 +32,5 @@ void tarvelinCountLiveObjects (int* plugins, int* editors, int* windows)
             ++*editors;
     });
 
-    *windows = juce::Desktop::getInstance().getNumComponents();
+    *windows = juce::ComponentPeer::getNumPeers();
 }

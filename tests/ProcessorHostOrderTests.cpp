@@ -120,6 +120,10 @@ INSTANTIATE_TEST_SUITE_P (Table, HostOrderCases, testing::Values (
                 Output::patch, {}, {} },
     OrderCase { "MaximumBlockSizeZero", [] (Host& h) { h.prepare (48000, 0); h.playBlocks (2, 64); },
                 Output::patch, {}, { "DSP block size is inferior to 64 samples implying a delay of 63 samples." } },
+    OrderCase { "NegativeMaximumBlockSize", [] (Host& h) { h.prepare (48000, -1); h.playBlocks (2, 64); },
+                Output::patch, {}, { "DSP block size is inferior to 64 samples implying a delay of 63 samples." } },
+    OrderCase { "SampleRateZero", [] (Host& h) { h.prepare (0, 256); h.playBlocks (2, 256); },
+                Output::patch, {}, {} },
     // Hosts and the tarvelin tool probe layouts: a refusal is the answer, not a fault.
     OrderCase { "RefusedStereoLayout",
                 [] (Host& h)
