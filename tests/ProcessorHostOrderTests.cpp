@@ -1,8 +1,9 @@
 // Hosts that call the processor in odd orders, at every sample rate and block
-// size hosts use, and with channel layouts the configuration refuses: nothing
-// breaks, the output is what the patch makes of the input (late by the
-// latency the plug-in reports) or silence, and the console says what the
-// plug-in could not do.
+// size hosts use, with channel layouts the configuration refuses and blocks
+// without the plug-in's channels: nothing breaks, the output is what the
+// patch makes of the input (late by the latency the plug-in reports) or
+// silence, and the console says what the plug-in could not do. A refused
+// layout is the answer to the host, which learns it from the call.
 
 #include "NamedCases.h"
 #include "ProcessorFixture.h"

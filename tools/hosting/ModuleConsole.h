@@ -4,12 +4,14 @@
 
 #include <TarvelinConsoleAccess.h>
 
+#include <ostream>
 #include <vector>
 
-/*  The consoles of the plug-ins of one loaded module, and the count of its live
-    objects, read through the functions the module exports for hosts. The module must already be loaded (by JUCE's
-    VST3 hosting): the system loads a module file once, so opening it again
-    gives that very module, and the reference taken here keeps it loaded.
+/*  The consoles of the plug-ins of one loaded module, and the count of its
+    live objects, read through the functions the module exports for hosts. The
+    module must already be loaded (by JUCE's VST3 hosting): the system loads a
+    module file once, so opening it again gives that very module, and the
+    reference taken here keeps it loaded.
 */
 class ModuleConsole
 {
@@ -25,6 +27,11 @@ public:
         bool operator== (const LiveObjects& other) const noexcept
         {
             return plugins == other.plugins && editors == other.editors && windows == other.windows;
+        }
+
+        friend std::ostream& operator<< (std::ostream& stream, const LiveObjects& objects)
+        {
+            return stream << objects.plugins << " plug-ins, " << objects.editors << " editors, " << objects.windows << " windows";
         }
     };
 
