@@ -89,6 +89,21 @@ bool LockLog::Lock::isTaken() const noexcept
     return numTakings() > 0 || (*this)[conditionWait] > 0;
 }
 
+std::set<const void*> LockLog::locksTakenBy (const std::function<void()>& call)
+{
+    LockLog log;
+    log.startWatching();
+    call();
+    log.stopWatching();
+
+    std::set<const void*> taken;
+
+    for (const auto& lock : log.getTaken())
+        taken.insert (lock.address);
+
+    return taken;
+}
+
 void LockLog::startWatching() noexcept  { watching = this; }
 void LockLog::stopWatching() noexcept   { watching = nullptr; }
 bool LockLog::isWatching() noexcept     { return watching != nullptr; }

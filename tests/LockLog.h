@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <set>
 #include <vector>
 
 /*  What one thread does with locks while it watches itself. The program that
@@ -41,6 +43,9 @@ public:
     };
 
     static constexpr size_t capacity = 256;
+
+    /** The locks that a call takes on the calling thread, by address. */
+    static std::set<const void*> locksTakenBy (const std::function<void()>& call);
 
     void startWatching() noexcept;
     void stopWatching() noexcept;

@@ -11,7 +11,6 @@
 #include "NamedCases.h"
 
 #include <atomic>
-#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -20,22 +19,6 @@ namespace
 {
     using Addresses = std::set<const void*>;
     using Takings = std::map<const void*, long>;
-
-    // The locks that a call takes on the calling thread.
-    Addresses locksTakenBy (const std::function<void()>& call)
-    {
-        LockLog log;
-        log.startWatching();
-        call();
-        log.stopWatching();
-
-        Addresses taken;
-
-        for (const auto& lock : log.getTaken())
-            taken.insert (lock.address);
-
-        return taken;
-    }
 
     long takingsOf (const LockLog& log, const Addresses& locks)
     {
@@ -89,9 +72,9 @@ protected:
         player = std::make_unique<HostBlockPlayer> (p, blockSize);
         traffic = std::make_unique<EditorTraffic> (p, open());
 
-        engineLocks = locksTakenBy ([&p] { const auto scope = p.makeCurrent(); sys_lock(); sys_unlock(); });
-        consoleLock = locksTakenBy ([&p] { p.getNumberOfMessages (TarvelinConsoleLevel::all); });
-        parameterLock = locksTakenBy ([&p] { p.getParameters()[1]->setValueNotifyingHost (1.0f); });
+        engineLocks = LockLog::locksTakenBy ([&p] { const auto scope = p.makeCurrent(); sys_lock(); sys_unlock(); });
+        consoleLock = LockLog::locksTakenBy ([&p] { p.getNumberOfMessages (TarvelinConsoleLevel::all); });
+        parameterLock = LockLog::locksTakenBy ([&p] { p.getParameters()[1]->setValueNotifyingHost (1.0f); });
 
         // The parameters reach the patch at the end of a block: from the second on, it reacts.
         for (int block = 0; block < 2; ++block)

@@ -1,0 +1,186 @@
+// How long processBlock takes while the editor and its console window queue
+// values as fast as they can on the message thread. The audio thread plays
+// blocks at the pace of a 48 kHz host and times each one as the host sees it,
+// the wait for the callback lock included, and counts the locks it found
+// taken by another thread. Usage: tarvelin-editor-load [seconds per row]
+
+#include "EditorTraffic.h"
+#include "HostBlockPlayer.h"
+#include "LockLog.h"
+#include "PluginInFolder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <numeric>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int warmUpBlocks = 20;
+
+    // The real-time test's plug-in: parameters, MIDI in and out, transport, keys and programs.
+    constexpr auto configuration = "midiin 1\nmidiout 1\nplayhead 1\nkey 1\nprogram one\nprogram two\n"
+                                   "param -name Gain -default 0.5\nparam -name Mode -list a/b\n";
+
+    struct Row
+    {
+        std::vector<double> microseconds;   // one per block, as the host sees it
+        double longestInside = 0.0;         // in processBlock itself
+        long numRounds = 0;                 // of the editor's traffic, meanwhile
+        long callbackLockWaits = 0;         // the pump held the callback lock
+        long engineLockWaits = 0;           // the editor's reads held the engine
+    };
+
+    long waitsOn (const LockLog& log, const std::set<const void*>& locks)
+    {
+        long waits = 0;
+
+        for (const auto* address : locks)
+            waits += log.get (address).waits;
+
+        return waits;
+    }
+
+    class EditorLoadBenchmark
+    {
+    public:
+        EditorLoadBenchmark()
+            : callbackLock (LockLog::locksTakenBy ([this] { const juce::ScopedLock lock (processor.getCallbackLock()); })),
+              engineLocks (LockLog::locksTakenBy ([this] { const auto scope = processor.makeCurrent(); sys_lock(); sys_unlock(); }))
+        {
+        }
+
+        Row play (int blockSize, double seconds, bool withEditor)
+        {
+            processor.prepareToPlay (sampleRate, blockSize);
+            HostBlockPlayer player (processor, blockSize);
+
+            for (int block = 0; block < warmUpBlocks; ++block)
+                player.playBlock();
+
+            const auto numBlocks = (size_t) std::lround (seconds * sampleRate / blockSize);
+            Row row;
+            row.microseconds.reserve (numBlocks);
+            auto log = std::make_unique<LockLog>();
+            std::atomic<bool> done { false };
+
+            std::thread audio ([&]
+            {
+                playPaced (player, blockSize, numBlocks, *log, row);
+                done = true;
+            });
+
+            if (withEditor)
+                playTraffic (done, row);
+
+            audio.join();
+            processor.releaseResources();
+            row.callbackLockWaits = waitsOn (*log, callbackLock);
+            row.engineLockWaits = waitsOn (*log, engineLocks);
+            return row;
+        }
+
+    private:
+        void playPaced (HostBlockPlayer& player, int blockSize, size_t numBlocks, LockLog& log, Row& row)
+        {
+            using Clock = std::chrono::steady_clock;
+            const auto microseconds = [] (Clock::duration d) { return std::chrono::duration<double, std::micro> (d).count(); };
+            const auto period = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (blockSize / sampleRate));
+            auto deadline = Clock::now();
+
+            for (size_t block = 0; block < numBlocks; ++block)
+            {
+                player.prepareNextBlock();
+                log.startWatching();
+                const auto start = Clock::now();
+                Clock::duration inside {};
+
+                player.processUnderLock ([&] (auto& buffer, auto& midi)
+                {
+                    const auto locked = Clock::now();
+                    processor.processBlock (buffer, midi);
+                    inside = Clock::now() - locked;
+                });
+
+                row.microseconds.push_back (microseconds (Clock::now() - start));
+                log.stopWatching();
+                row.longestInside = std::max (row.longestInside, microseconds (inside));
+
+                deadline += period;
+                std::this_thread::sleep_until (deadline);
+            }
+        }
+
+        void playTraffic (const std::atomic<bool>& done, Row& row)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+            EditorTraffic traffic (processor, dynamic_cast<TarvelinEditor&> (*editor));
+
+            while (! done)
+                traffic.playRound();
+
+            row.numRounds = traffic.getNumRounds();
+            processor.editorBeingDeleted (editor.get());
+        }
+
+        PluginInFolder plugin { configuration, "Realtime.pd" };
+        TarvelinAudioProcessor& processor = plugin.getProcessor();
+        const std::set<const void*> callbackLock, engineLocks;
+    };
+
+    void printRow (const char* load, int blockSize, double seconds, Row row)
+    {
+        auto& times = row.microseconds;
+        std::sort (times.begin(), times.end());
+        const auto p99 = times[(size_t) std::ceil (0.99 * (double) times.size()) - 1];
+        const auto mean = std::accumulate (times.begin(), times.end(), 0.0) / (double) times.size();
+
+        std::printf ("%-7s %6d %7zu %9.1f %9.1f %9.1f %10.1f %10.0f %9ld %9ld\n", load, blockSize, times.size(),
+                     mean, p99, times.back(), row.longestInside, (double) row.numRounds / seconds,
+                     row.callbackLockWaits, row.engineLockWaits);
+    }
+}
+
+int main (int argc, char** argv)
+{
+    const double seconds = argc > 1 ? std::atof (argv[1]) : 3.0;
+
+    if (seconds <= 0.0)
+    {
+        std::fprintf (stderr, "usage: tarvelin-editor-load [seconds per row]\n");
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI runtime;
+
+    std::printf ("processBlock of Realtime.pd (2 parameters, MIDI in and out, transport), blocks paced at 48 kHz,\n"
+                 "timed with the wait for the callback lock; %s, %d cores\n\n",
+                 juce::SystemStats::getCpuModel().toRawUTF8(), juce::SystemStats::getNumCpus());
+    std::printf ("%-7s %6s %7s %9s %9s %9s %10s %10s %9s %9s\n", "load", "block", "blocks",
+                 "mean us", "p99 us", "max us", "max in us", "rounds/s", "cb waits", "pd waits");
+
+    {
+        EditorLoadBenchmark benchmark;
+
+        for (const int blockSize : { 64, 256 })
+        {
+            printRow ("none", blockSize, seconds, benchmark.play (blockSize, seconds, false));
+            printRow ("editor", blockSize, seconds, benchmark.play (blockSize, seconds, true));
+        }
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    std::printf ("\nmax in: the longest time inside processBlock, without the wait for the callback lock.\n"
+                 "rounds/s: rounds of the editor's traffic (every component edited, every object set, keys,\n"
+                 "a program, both timers). cb waits: blocks that found the callback lock held by the pump;\n"
+                 "pd waits: takings of the engine's lock that found it held by the editor's reads.\n");
+    return 0;
+}
