@@ -53,7 +53,7 @@ struct LockCase
 
 /*  Realtime.pd reacts to the transport, before the block dispatches the
     patch's messages: with parameter 3 it sends the plug-in an unknown message,
-    with parameter 5 it sets parameter 2. Its GUI objects, keys, program and
+    with parameter 4 it sets parameter 2. Its GUI objects, keys, program and
     "gui" receivers give the editor's traffic something to do.
 */
 class AudioThreadLocks : public EditorFrameFixture, public testing::WithParamInterface<LockCase>
@@ -178,6 +178,5 @@ INSTANTIATE_TEST_SUITE_P (Patches, AudioThreadLocks, testing::Values (
     // Every unknown message is logged, on the thread that dispatches it.
     LockCase { "SendingAnUnknownMessage", "param -name Complain -default 1\n", 1, 0 },
     // The host hears of the change through JUCE's listeners of the parameter.
-    LockCase { "SettingAParameter", "param -name Complain -default 0\nparam -name Store -default 0\n"
-                                    "param -name Follow -default 1\n", 0, 1 }),
+    LockCase { "SettingAParameter", "param -name Complain -default 0\nparam -name Follow -default 1\n", 0, 1 }),
     nameOf<LockCase>);

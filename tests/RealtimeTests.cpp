@@ -87,7 +87,9 @@ extern "C"
 
 /*  Realtime.pd plays an oscillator at the level of parameter 1 over its input,
     echoes each note an octave up and sends parameter 1, the tempo and the
-    position out as controllers 22, 20 and 21.
+    position out as controllers 22, 20 and 21. On every block, with parameter
+    3 it sends the plug-in an unknown message, with parameter 4 it sets
+    parameter 2, and parameter 5 goes into a [list append].
 */
 class RealtimeFixture : public ProcessorFixture
 {
@@ -167,6 +169,17 @@ TEST_P (RealtimeBlocks, AllocateNothingOnceRunning)
 
 INSTANTIATE_TEST_SUITE_P (BlockSizes, RealtimeBlocks, testing::Values (1, 64, 100, 512));
 
+// The patch sets parameter 2 on every block: each message to the plug-in reuses the room of one before.
+TEST_F (RealtimeFixture, TalkingToThePluginAllocatesNothingOnceRunning)
+{
+    const auto heap = playCounting ("param -name Complain -default 0\nparam -name Follow -default 1\n", 64);
+
+    EXPECT_EQ (heap.allocations, 0);
+    EXPECT_EQ (heap.releases, 0);
+    EXPECT_EQ (processor->getParameters()[1]->getValue(), 1.0f);
+    EXPECT_EQ (takeErrors(), std::vector<std::string>());
+}
+
 //==============================================================================
 // The counting sees what a patch allocates, through the plug-in or inside the engine.
 struct AllocatingCase
@@ -186,5 +199,6 @@ INSTANTIATE_TEST_SUITE_P (Cases, AllocatingPatch, testing::Values (
     // An unknown message to "tarvelin" on every block: logged, in C++.
     AllocatingCase { "LoggingToTheConsole", "param -name Complain -default 1\n" },
     // A [list append] that stores a list on every block: the engine's own allocation, in C.
-    AllocatingCase { "StoringLists", "param -name Complain -default 0\nparam -name Store -default 1\n" }),
+    AllocatingCase { "StoringLists", "param -name Complain -default 0\nparam -name Follow -default 0\n"
+                                     "param -name Store -default 1\n" }),
     nameOf<AllocatingCase>);

@@ -59,6 +59,7 @@ public:
     };
 
     static constexpr size_t queueCapacity = 4096;
+    static constexpr size_t spareMessageCapacity = 256;
     static constexpr size_t atomScratchSize = 512;
 
     Instance();
@@ -133,10 +134,11 @@ protected:
 private:
     int fillAtomScratch (const std::vector<Atom>& list) noexcept;
     void deliver (dmessage& record);
-    void queueMessage (const char* destination, const char* selector, std::vector<Atom>&& list);
+    template <typename FillList>
+    void queueMessage (const char* destination, const char* selector, FillList&& fillList);
     void queueMidi (midievent::Kind kind, int a, int b, int c);
 
-    static std::vector<Atom> convert (int argc, const t_atom* argv);
+    static void convert (int argc, const t_atom* argv, std::vector<Atom>& list);
     static void callbackBang (void* owner, const char* recv);
     static void callbackFloat (void* owner, const char* recv, float f);
     static void callbackSymbol (void* owner, const char* recv, const char* symbol);
@@ -158,6 +160,7 @@ private:
 
     moodycamel::ConcurrentQueue<dmessage> outgoing { queueCapacity };
     moodycamel::ReaderWriterQueue<message> messages { queueCapacity };
+    moodycamel::ReaderWriterQueue<message> spareMessages { spareMessageCapacity };   // handled, with their room
     moodycamel::ReaderWriterQueue<midievent> midi { queueCapacity };
     moodycamel::ReaderWriterQueue<std::string> prints { queueCapacity };
     std::string pendingPrintLine;   // a line whose end has not been printed yet
