@@ -194,3 +194,34 @@ TEST (EngineQueues, AMessageAfterALongerOneCarriesOnlyItsOwnAtoms)
         EXPECT_EQ (engine.takeEvents(), Events { message.expected });
     }
 }
+
+// Delivered records are used again: each queued value or message reaches only its own target.
+TEST (EngineQueues, ARecordQueuedAgainCarriesOnlyItsNewTargetAndAtoms)
+{
+    RecordingInstance engine ("engine.pd");
+    auto* toggle = boundObject (engine, "tglin");
+    auto* receiver = boundObject (engine, "forward");
+    ASSERT_NE (toggle, nullptr);
+    ASSERT_NE (receiver, nullptr);
+
+    const auto deliverAndTake = [&engine]
+    {
+        engine.sendQueuedMessages();
+        return engine.takeEvents();
+    };
+
+    engine.enqueueMessages ("forward", "set", { "a symbol longer than its text's inner room", 1.0f });
+    EXPECT_EQ (deliverAndTake(), Events { "message tarvelin set 'a symbol longer than its text's inner room' 1" });
+
+    engine.enqueueFloat (toggle, 1.0f);
+    EXPECT_EQ (deliverAndTake(), Events { "float tarvelin 1" });
+
+    engine.enqueueMessages ("forward", "bang", {});
+    EXPECT_EQ (deliverAndTake(), Events { "bang tarvelin" });
+
+    engine.enqueueSymbol (receiver, "word");
+    EXPECT_EQ (deliverAndTake(), Events { "symbol tarvelin 'word'" });
+
+    engine.enqueueFloat (toggle, 0.0f);
+    EXPECT_EQ (deliverAndTake(), Events { "float tarvelin 0" });
+}

@@ -2,10 +2,12 @@
 // the message thread, processBlock takes no lock of the plug-in but the
 // engine's own; the console's mutex only for a message of the patch that is
 // logged, and JUCE's lock of a parameter only when the patch sets it. Every
-// lock the audio thread takes is logged by its address.
+// lock the audio thread takes is logged by its address, and so is every call
+// of the allocator.
 
 #include "EditorFrameFixture.h"
 #include "EditorTraffic.h"
+#include "HeapLog.h"
 #include "HostBlockPlayer.h"
 #include "LockLog.h"
 #include "NamedCases.h"
@@ -49,6 +51,7 @@ struct LockCase
     std::string moreConfiguration;
     long consoleLocksPerBlock;
     long parameterLocksPerBlock;
+    bool logs;  // a logged message is text made on the audio thread
 };
 
 /*  Realtime.pd reacts to the transport, before the block dispatches the
@@ -88,14 +91,16 @@ protected:
         EditorFrameFixture::TearDown();
     }
 
-    void playWatched (LockLog& log)
+    void playWatched (LockLog& locks, HeapLog& heap)
     {
         player->prepareNextBlock();
         player->processUnderLock ([&] (auto& buffer, auto& midi)
         {
-            log.startWatching();
+            locks.startWatching();
+            heap.startWatching();
             processor->processBlock (buffer, midi);
-            log.stopWatching();
+            heap.stopWatching();
+            locks.stopWatching();
         });
     }
 
@@ -123,7 +128,7 @@ protected:
             });
 
             for (int block = 1; block < numBlocks; ++block)
-                playWatched (laterBlocks);
+                playWatched (laterBlocks, laterHeap);
 
             done = true;
         });
@@ -142,6 +147,7 @@ protected:
     std::unique_ptr<EditorTraffic> traffic;
     Addresses engineLocks, consoleLock, parameterLock;
     LockLog quietBlock, heldBlock, laterBlocks;
+    HeapLog quietHeap, laterHeap;
 };
 
 TEST_P (AudioThreadLocks, AreTheEnginesAndThoseThePatchsMessagesNeed)
@@ -151,7 +157,7 @@ TEST_P (AudioThreadLocks, AreTheEnginesAndThoseThePatchsMessagesNeed)
     ASSERT_EQ (consoleLock.size(), 1u);
     ASSERT_EQ (parameterLock.size(), 1u);
 
-    playWatched (quietBlock);
+    playWatched (quietBlock, quietHeap);
     playUnderTraffic();
 
     // The audio thread delivered what the editor had queued.
@@ -171,12 +177,20 @@ TEST_P (AudioThreadLocks, AreTheEnginesAndThoseThePatchsMessagesNeed)
     const auto& expected = GetParam();
     EXPECT_EQ (takingsOf (laterBlocks, consoleLock), expected.consoleLocksPerBlock * (numBlocks - 1));
     EXPECT_EQ (takingsOf (laterBlocks, parameterLock), expected.parameterLocksPerBlock * (numBlocks - 1));
+
+    /*  Delivering the editor's records allocates nothing. They are not
+        freed there either, as long as the room kept for used records holds
+        them all; a larger burst frees the rest where it is delivered, so
+        releases are not counted here.
+    */
+    EXPECT_EQ (laterHeap.getNumAllocations() > 0, expected.logs);
+    EXPECT_EQ (quietHeap.getNumAllocations() > 0, expected.logs);
 }
 
 INSTANTIATE_TEST_SUITE_P (Patches, AudioThreadLocks, testing::Values (
-    LockCase { "QuietTowardsThePlugin", "", 0, 0 },
+    LockCase { "QuietTowardsThePlugin", "", 0, 0, false },
     // Every unknown message is logged, on the thread that dispatches it.
-    LockCase { "SendingAnUnknownMessage", "param -name Complain -default 1\n", 1, 0 },
+    LockCase { "SendingAnUnknownMessage", "param -name Complain -default 1\n", 1, 0, true },
     // The host hears of the change through JUCE's listeners of the parameter.
-    LockCase { "SettingAParameter", "param -name Complain -default 0\nparam -name Follow -default 1\n", 0, 1 }),
+    LockCase { "SettingAParameter", "param -name Complain -default 0\nparam -name Follow -default 1\n", 0, 1, false }),
     nameOf<LockCase>);

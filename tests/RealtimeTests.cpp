@@ -1,89 +1,12 @@
 // The audio thread must not touch the heap once it runs: every call of the
-// allocator made by the thread under test is counted, the engine's own C
-// calls as well as C++ allocations, which end in malloc too.
+// allocator that it makes inside processBlock is counted.
 
+#include "HeapLog.h"
 #include "HostBlockPlayer.h"
 #include "NamedCases.h"
 #include "ProcessorFixture.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-
-extern "C"
-{
-    void* __libc_malloc (std::size_t size);
-    void* __libc_calloc (std::size_t count, std::size_t size);
-    void* __libc_realloc (void* memory, std::size_t size);
-    void* __libc_memalign (std::size_t alignment, std::size_t size);
-    void __libc_free (void* memory);
-}
-
-namespace
-{
-    struct HeapCalls
-    {
-        long allocations = 0;
-        long releases = 0;
-    };
-
-    thread_local bool counting = false;
-    thread_local HeapCalls heapCalls;
-
-    void countAllocation() noexcept
-    {
-        if (counting)
-            ++heapCalls.allocations;
-    }
-}
-
-extern "C"
-{
-    void* malloc (std::size_t size) noexcept
-    {
-        countAllocation();
-        return __libc_malloc (size);
-    }
-
-    void* calloc (std::size_t count, std::size_t size) noexcept
-    {
-        countAllocation();
-        return __libc_calloc (count, size);
-    }
-
-    void* realloc (void* memory, std::size_t size) noexcept
-    {
-        countAllocation();
-        return __libc_realloc (memory, size);
-    }
-
-    void* memalign (std::size_t alignment, std::size_t size) noexcept
-    {
-        countAllocation();
-        return __libc_memalign (alignment, size);
-    }
-
-    void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
-    {
-        countAllocation();
-        return __libc_memalign (alignment, size);
-    }
-
-    int posix_memalign (void** memory, std::size_t alignment, std::size_t size) noexcept
-    {
-        countAllocation();
-        *memory = __libc_memalign (alignment, size);
-        return *memory != nullptr ? 0 : ENOMEM;
-    }
-
-    void free (void* memory) noexcept
-    {
-        if (counting && memory != nullptr)
-            ++heapCalls.releases;
-
-        __libc_free (memory);
-    }
-}
 
 /*  Realtime.pd plays an oscillator at the level of parameter 1 over its input,
     echoes each note an octave up and sends parameter 1, the tempo and the
@@ -107,26 +30,24 @@ protected:
         ProcessorFixture::TearDown();
     }
 
-    HeapCalls playCounting (const std::string& moreConfiguration, int blockSize)
+    HeapLog playCounting (const std::string& moreConfiguration, int blockSize)
     {
         auto& p = load (configuration + moreConfiguration, "Realtime.pd");
         p.prepareToPlay (48000, blockSize);
         player = std::make_unique<HostBlockPlayer> (p, blockSize);
-        HeapCalls whileRunning;
+        HeapLog whileRunning;
 
         for (int block = 0; block < 200; ++block)
         {
             player->prepareNextBlock();
             player->processUnderLock ([&] (auto& buffer, auto& midi)
             {
-                heapCalls = {};
-                counting = block >= warmUpBlocks;
-                p.processBlock (buffer, midi);
-                counting = false;
-            });
+                if (block >= warmUpBlocks)
+                    whileRunning.startWatching();
 
-            whileRunning.allocations += heapCalls.allocations;
-            whileRunning.releases += heapCalls.releases;
+                p.processBlock (buffer, midi);
+                whileRunning.stopWatching();
+            });
         }
 
         return whileRunning;
@@ -156,8 +77,8 @@ TEST_P (RealtimeBlocks, AllocateNothingOnceRunning)
 {
     const auto heap = playCounting ({}, GetParam());
 
-    EXPECT_EQ (heap.allocations, 0);
-    EXPECT_EQ (heap.releases, 0);
+    EXPECT_EQ (heap.getNumAllocations(), 0);
+    EXPECT_EQ (heap.getNumReleases(), 0);
     EXPECT_EQ (takeErrors(), std::vector<std::string>());
 
     // The last block's note came back an octave up, with the three controllers.
@@ -174,8 +95,8 @@ TEST_F (RealtimeFixture, TalkingToThePluginAllocatesNothingOnceRunning)
 {
     const auto heap = playCounting ("param -name Complain -default 0\nparam -name Follow -default 1\n", 64);
 
-    EXPECT_EQ (heap.allocations, 0);
-    EXPECT_EQ (heap.releases, 0);
+    EXPECT_EQ (heap.getNumAllocations(), 0);
+    EXPECT_EQ (heap.getNumReleases(), 0);
     EXPECT_EQ (processor->getParameters()[1]->getValue(), 1.0f);
     EXPECT_EQ (takeErrors(), std::vector<std::string>());
 }
@@ -192,7 +113,7 @@ class AllocatingPatch : public RealtimeFixture, public testing::WithParamInterfa
 
 TEST_P (AllocatingPatch, IsCounted)
 {
-    EXPECT_GT (playCounting (GetParam().moreConfiguration, 64).allocations, 0);
+    EXPECT_GT (playCounting (GetParam().moreConfiguration, 64).getNumAllocations(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, AllocatingPatch, testing::Values (

@@ -208,19 +208,50 @@ void Instance::bind (const std::string& name)
 
 void Instance::enqueueMessages (const std::string& receiver, const std::string& selector, std::vector<Atom>&& list)
 {
-    outgoing.try_enqueue ({ nullptr, receiver, selector, std::move (list) });
-    processMessages();
+    auto record = takeSpareOutgoing();
+    record.object = nullptr;
+    record.destination.assign (receiver);
+    record.selector.assign (selector);
+    record.list = std::move (list);
+    queueOutgoing (std::move (record));
 }
 
 void Instance::enqueueFloat (t_pd* object, float value)
 {
-    outgoing.try_enqueue ({ object, {}, {}, { Atom (value) } });
-    processMessages();
+    auto record = takeSpareOutgoing();
+    record.object = object;
+    record.destination.clear();
+    record.selector.clear();
+    record.list.resize (1);
+    record.list.front().setFloat (value);
+    queueOutgoing (std::move (record));
 }
 
 void Instance::enqueueSymbol (t_pd* object, const std::string& symbol)
 {
-    outgoing.try_enqueue ({ object, {}, {}, { Atom (symbol) } });
+    auto record = takeSpareOutgoing();
+    record.object = object;
+    record.destination.clear();
+    record.selector.clear();
+    record.list.resize (1);
+    record.list.front().setSymbol (symbol.c_str());
+    queueOutgoing (std::move (record));
+}
+
+/*  A delivered record goes back to the queueing threads with the room of its
+    texts and list: what they allocate is freed on their side, not on the
+    thread that delivers, which is mostly the audio thread.
+*/
+Instance::dmessage Instance::takeSpareOutgoing()
+{
+    dmessage record;
+    spareOutgoing.try_dequeue (record);
+    return record;
+}
+
+void Instance::queueOutgoing (dmessage&& record)
+{
+    outgoing.try_enqueue (std::move (record));
     processMessages();
 }
 
@@ -229,7 +260,10 @@ void Instance::sendQueuedMessages()
     const auto scope = makeCurrent();
     dmessage record;
     while (outgoing.try_dequeue (record))
+    {
         deliver (record);
+        spareOutgoing.try_enqueue (std::move (record));
+    }
 }
 
 void Instance::deliver (dmessage& record)

@@ -59,7 +59,8 @@ public:
     };
 
     static constexpr size_t queueCapacity = 4096;
-    static constexpr size_t spareMessageCapacity = 256;
+    static constexpr size_t spareCapacity = 1024;      // records that wait to be used again
+    static constexpr size_t deliveringThreads = 4;     // that give records back without allocating
     static constexpr size_t atomScratchSize = 512;
 
     Instance();
@@ -134,6 +135,8 @@ protected:
 private:
     int fillAtomScratch (const std::vector<Atom>& list) noexcept;
     void deliver (dmessage& record);
+    dmessage takeSpareOutgoing();
+    void queueOutgoing (dmessage&& record);
     template <typename FillList>
     void queueMessage (const char* destination, const char* selector, FillList&& fillList);
     void queueMidi (midievent::Kind kind, int a, int b, int c);
@@ -159,8 +162,9 @@ private:
     BlockAdapter adapter;
 
     moodycamel::ConcurrentQueue<dmessage> outgoing { queueCapacity };
+    moodycamel::ConcurrentQueue<dmessage> spareOutgoing { spareCapacity, 0, deliveringThreads };   // delivered, with their room
     moodycamel::ReaderWriterQueue<message> messages { queueCapacity };
-    moodycamel::ReaderWriterQueue<message> spareMessages { spareMessageCapacity };   // handled, with their room
+    moodycamel::ReaderWriterQueue<message> spareMessages { spareCapacity };   // handled, with their room
     moodycamel::ReaderWriterQueue<midievent> midi { queueCapacity };
     moodycamel::ReaderWriterQueue<std::string> prints { queueCapacity };
     std::string pendingPrintLine;   // a line whose end has not been printed yet
