@@ -26,6 +26,22 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int warmUpBlocks = 20;
 
+    using Clock = std::chrono::steady_clock;
+
+    // How the message thread plays the editor's traffic while the blocks run.
+    struct Load
+    {
+        const char* name;
+        bool withEditor;
+        Clock::duration roundPeriod;   // zero: as fast as it can
+    };
+
+    const Load loads[] {
+        { "none", false, {} },
+        { "editor 40/s", true, std::chrono::milliseconds (25) },   // one round per tick of its timer
+        { "editor max", true, {} },
+    };
+
     // The real-time test's plug-in: parameters, MIDI in and out, transport, keys and programs.
     constexpr auto configuration = "midiin 1\nmidiout 1\nplayhead 1\nkey 1\nprogram one\nprogram two\n"
                                    "param -name Gain -default 0.5\nparam -name Mode -list a/b\n";
@@ -58,7 +74,7 @@ namespace
         {
         }
 
-        Row play (int blockSize, double seconds, bool withEditor)
+        Row play (int blockSize, double seconds, const Load& load)
         {
             processor.prepareToPlay (sampleRate, blockSize);
             HostBlockPlayer player (processor, blockSize);
@@ -78,8 +94,8 @@ namespace
                 done = true;
             });
 
-            if (withEditor)
-                playTraffic (done, row);
+            if (load.withEditor)
+                playTraffic (done, load.roundPeriod, row);
 
             audio.join();
             processor.releaseResources();
@@ -91,7 +107,6 @@ namespace
     private:
         void playPaced (HostBlockPlayer& player, int blockSize, size_t numBlocks, LockLog& log, Row& row)
         {
-            using Clock = std::chrono::steady_clock;
             const auto microseconds = [] (Clock::duration d) { return std::chrono::duration<double, std::micro> (d).count(); };
             const auto period = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (blockSize / sampleRate));
             auto deadline = Clock::now();
@@ -119,13 +134,16 @@ namespace
             }
         }
 
-        void playTraffic (const std::atomic<bool>& done, Row& row)
+        void playTraffic (const std::atomic<bool>& done, Clock::duration roundPeriod, Row& row)
         {
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
             EditorTraffic traffic (processor, dynamic_cast<TarvelinEditor&> (*editor));
 
-            while (! done)
+            for (auto next = Clock::now(); ! done; next += roundPeriod)
+            {
                 traffic.playRound();
+                std::this_thread::sleep_until (next + roundPeriod);
+            }
 
             row.numRounds = traffic.getNumRounds();
             processor.editorBeingDeleted (editor.get());
@@ -143,7 +161,7 @@ namespace
         const auto p99 = times[(size_t) std::ceil (0.99 * (double) times.size()) - 1];
         const auto mean = std::accumulate (times.begin(), times.end(), 0.0) / (double) times.size();
 
-        std::printf ("%-7s %6d %7zu %9.1f %9.1f %9.1f %10.1f %10.0f %9ld %9ld\n", load, blockSize, times.size(),
+        std::printf ("%-11s %6d %7zu %9.1f %9.1f %9.1f %10.1f %10.0f %9ld %9ld\n", load, blockSize, times.size(),
                      mean, p99, times.back(), row.longestInside, (double) row.numRounds / seconds,
                      row.callbackLockWaits, row.engineLockWaits);
     }
@@ -164,7 +182,7 @@ int main (int argc, char** argv)
     std::printf ("processBlock of Realtime.pd (2 parameters, MIDI in and out, transport), blocks paced at 48 kHz,\n"
                  "timed with the wait for the callback lock; %s, %d cores\n\n",
                  juce::SystemStats::getCpuModel().toRawUTF8(), juce::SystemStats::getNumCpus());
-    std::printf ("%-7s %6s %7s %9s %9s %9s %10s %10s %9s %9s\n", "load", "block", "blocks",
+    std::printf ("%-11s %6s %7s %9s %9s %9s %10s %10s %9s %9s\n", "load", "block", "blocks",
                  "mean us", "p99 us", "max us", "max in us", "rounds/s", "cb waits", "pd waits");
 
     {
@@ -172,8 +190,8 @@ int main (int argc, char** argv)
 
         for (const int blockSize : { 64, 256 })
         {
-            printRow ("none", blockSize, seconds, benchmark.play (blockSize, seconds, false));
-            printRow ("editor", blockSize, seconds, benchmark.play (blockSize, seconds, true));
+            for (const auto& load : loads)
+                printRow (load.name, blockSize, seconds, benchmark.play (blockSize, seconds, load));
         }
     }
 
