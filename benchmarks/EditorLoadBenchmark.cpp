@@ -51,16 +51,26 @@ namespace
         std::vector<double> microseconds;   // one per block, as the host sees it
         double longestInside = 0.0;         // in processBlock itself
         long numRounds = 0;                 // of the editor's traffic, meanwhile
-        long callbackLockWaits = 0;         // the pump held the callback lock
-        long engineLockWaits = 0;           // the editor's reads held the engine
+        struct Waits
+        {
+            long count = 0;
+            double longest = 0.0;   // microseconds
+        };
+
+        Waits callbackLock;                 // held by the pump
+        Waits engineLock;                   // held by the editor's reads
     };
 
-    long waitsOn (const LockLog& log, const std::set<const void*>& locks)
+    Row::Waits waitsOn (const LockLog& log, const std::set<const void*>& locks)
     {
-        long waits = 0;
+        Row::Waits waits;
 
         for (const auto* address : locks)
-            waits += log.get (address).waits;
+        {
+            const auto lock = log.get (address);
+            waits.count += lock.waits;
+            waits.longest = std::max (waits.longest, (double) lock.longestWait / 1000.0);
+        }
 
         return waits;
     }
@@ -99,8 +109,8 @@ namespace
 
             audio.join();
             processor.releaseResources();
-            row.callbackLockWaits = waitsOn (*log, callbackLock);
-            row.engineLockWaits = waitsOn (*log, engineLocks);
+            row.callbackLock = waitsOn (*log, callbackLock);
+            row.engineLock = waitsOn (*log, engineLocks);
             return row;
         }
 
@@ -161,9 +171,9 @@ namespace
         const auto p99 = times[(size_t) std::ceil (0.99 * (double) times.size()) - 1];
         const auto mean = std::accumulate (times.begin(), times.end(), 0.0) / (double) times.size();
 
-        std::printf ("%-11s %6d %7zu %9.1f %9.1f %9.1f %10.1f %10.0f %9ld %9ld\n", load, blockSize, times.size(),
+        std::printf ("%-11s %5d %6zu %8.1f %8.1f %8.1f %8.1f %9.0f %7ld %8.1f %7ld %8.1f\n", load, blockSize, times.size(),
                      mean, p99, times.back(), row.longestInside, (double) row.numRounds / seconds,
-                     row.callbackLockWaits, row.engineLockWaits);
+                     row.callbackLock.count, row.callbackLock.longest, row.engineLock.count, row.engineLock.longest);
     }
 }
 
@@ -182,8 +192,8 @@ int main (int argc, char** argv)
     std::printf ("processBlock of Realtime.pd (2 parameters, MIDI in and out, transport), blocks paced at 48 kHz,\n"
                  "timed with the wait for the callback lock; %s, %d cores\n\n",
                  juce::SystemStats::getCpuModel().toRawUTF8(), juce::SystemStats::getNumCpus());
-    std::printf ("%-11s %6s %7s %9s %9s %9s %10s %10s %9s %9s\n", "load", "block", "blocks",
-                 "mean us", "p99 us", "max us", "max in us", "rounds/s", "cb waits", "pd waits");
+    std::printf ("%-11s %5s %6s %8s %8s %8s %8s %9s %7s %8s %7s %8s\n", "load", "block", "blocks",
+                 "mean us", "p99 us", "max us", "max in", "rounds/s", "cb", "cb max", "pd", "pd max");
 
     {
         EditorLoadBenchmark benchmark;
@@ -198,7 +208,8 @@ int main (int argc, char** argv)
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     std::printf ("\nmax in: the longest time inside processBlock, without the wait for the callback lock.\n"
                  "rounds/s: rounds of the editor's traffic (every component edited, every object set, keys,\n"
-                 "a program, both timers). cb waits: blocks that found the callback lock held by the pump;\n"
-                 "pd waits: takings of the engine's lock that found it held by the editor's reads.\n");
+                 "a program, both timers). cb: blocks that found the callback lock held by the pump, and the\n"
+                 "longest wait in us; pd: takings of the engine's lock that found it held by the editor's\n"
+                 "reads, and the longest wait in us.\n");
     return 0;
 }

@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 
 namespace
 {
@@ -27,8 +29,16 @@ namespace
         return reinterpret_cast<Function> (function);
     }
 
+    long now() noexcept
+    {
+        timespec time {};
+        clock_gettime (CLOCK_MONOTONIC, &time);
+        return time.tv_sec * 1000000000L + time.tv_nsec;
+    }
+
     /*  A blocking operation of a watching thread first tries without waiting,
-        so that finding the lock taken by another thread can be counted.
+        so that finding the lock taken by another thread can be counted, and
+        the wait measured.
     */
     template <typename Lockable>
     int takeCounting (Lockable* lockable, LockLog::Operation operation,
@@ -40,7 +50,14 @@ namespace
         const int tried = tryTaking (lockable);
         const bool busy = tried == EBUSY;
         LockLog::record (lockable, operation, busy);
-        return busy ? taking (lockable) : tried;
+
+        if (! busy)
+            return tried;
+
+        const auto start = now();
+        const int taken = taking (lockable);
+        LockLog::recordWait (lockable, now() - start);
+        return taken;
     }
 
     template <typename Lockable>
@@ -122,6 +139,15 @@ void LockLog::record (const void* address, Operation operation, bool busy) noexc
 
     const bool tried = operation == tryLock || operation == tryReadLock || operation == tryWriteLock;
     (tried ? entry->failedTries : entry->waits) += busy ? 1 : 0;
+}
+
+void LockLog::recordWait (const void* address, long nanoseconds) noexcept
+{
+    if (watching == nullptr)
+        return;
+
+    if (auto* entry = watching->entryFor (address))
+        entry->longestWait = std::max (entry->longestWait, nanoseconds);
 }
 
 LockLog::Lock* LockLog::entryFor (const void* address) noexcept

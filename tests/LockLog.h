@@ -31,6 +31,7 @@ public:
         const void* address = nullptr;
         std::array<long, numOperations> counts {};
         long waits = 0;         // blocking locks that found it taken
+        long longestWait = 0;   // of those, in nanoseconds: a figure for benchmarks, never for tests
         long failedTries = 0;
 
         long operator[] (Operation operation) const noexcept  { return counts[(size_t) operation]; }
@@ -61,6 +62,7 @@ public:
 
     /** Called by the interposed functions on the watching thread. */
     static void record (const void* address, Operation operation, bool busy) noexcept;
+    static void recordWait (const void* address, long nanoseconds) noexcept;
     static bool isWatching() noexcept;
 
 private:
