@@ -51,7 +51,6 @@ struct LockCase
     std::string moreConfiguration;
     long consoleLocksPerBlock;
     long parameterLocksPerBlock;
-    bool logs;  // a logged message is text made on the audio thread
 };
 
 /*  Realtime.pd reacts to the transport, before the block dispatches the
@@ -178,19 +177,21 @@ TEST_P (AudioThreadLocks, AreTheEnginesAndThoseThePatchsMessagesNeed)
     EXPECT_EQ (takingsOf (laterBlocks, consoleLock), expected.consoleLocksPerBlock * (numBlocks - 1));
     EXPECT_EQ (takingsOf (laterBlocks, parameterLock), expected.parameterLocksPerBlock * (numBlocks - 1));
 
-    /*  Delivering the editor's records allocates nothing. They are not
-        freed there either, as long as the room kept for used records holds
-        them all; a larger burst frees the rest where it is delivered, so
-        releases are not counted here.
+    /*  Only a logged message's text is made on the audio thread: delivering
+        the editor's records allocates nothing. They are not freed there
+        either, as long as the room kept for used records holds them all; a
+        larger burst frees the rest where it is delivered, so releases are not
+        counted here.
     */
-    EXPECT_EQ (laterHeap.getNumAllocations() > 0, expected.logs);
-    EXPECT_EQ (quietHeap.getNumAllocations() > 0, expected.logs);
+    const bool logs = expected.consoleLocksPerBlock > 0;
+    EXPECT_EQ (laterHeap.getNumAllocations() > 0, logs);
+    EXPECT_EQ (quietHeap.getNumAllocations() > 0, logs);
 }
 
 INSTANTIATE_TEST_SUITE_P (Patches, AudioThreadLocks, testing::Values (
-    LockCase { "QuietTowardsThePlugin", "", 0, 0, false },
+    LockCase { "QuietTowardsThePlugin", "", 0, 0 },
     // Every unknown message is logged, on the thread that dispatches it.
-    LockCase { "SendingAnUnknownMessage", "param -name Complain -default 1\n", 1, 0, true },
+    LockCase { "SendingAnUnknownMessage", "param -name Complain -default 1\n", 1, 0 },
     // The host hears of the change through JUCE's listeners of the parameter.
-    LockCase { "SettingAParameter", "param -name Complain -default 0\nparam -name Follow -default 1\n", 0, 1, false }),
+    LockCase { "SettingAParameter", "param -name Complain -default 0\nparam -name Follow -default 1\n", 0, 1 }),
     nameOf<LockCase>);

@@ -59,8 +59,11 @@ public:
     };
 
     static constexpr size_t queueCapacity = 4096;
-    static constexpr size_t spareCapacity = 1024;      // records that wait to be used again
-    static constexpr size_t deliveringThreads = 4;     // that give records back without allocating
+    // Handled records wait to be used again, so that the queues' traffic keeps
+    // the heap out of the audio thread; this many threads can give them back
+    // without allocating (a thread's first record back registers it).
+    static constexpr size_t spareCapacity = 1024;
+    static constexpr size_t deliveringThreads = 4;
     static constexpr size_t atomScratchSize = 512;
 
     Instance();
