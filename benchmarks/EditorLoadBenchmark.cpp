@@ -1,8 +1,9 @@
 // How long processBlock takes while the editor and its console window queue
-// values as fast as they can on the message thread. The audio thread plays
-// blocks at the pace of a 48 kHz host and times each one as the host sees it,
-// the wait for the callback lock included, and counts the locks it found
-// taken by another thread. Usage: tarvelin-editor-load [seconds per row]
+// values on the message thread, at the pace of the editor's timer and as fast
+// as they can. The audio thread plays blocks at the pace of a 48 kHz host and
+// times each one as the host sees it, the wait for the callback lock
+// included, and counts and times its waits for locks held by another thread.
+// Usage: tarvelin-editor-load [seconds per row]
 
 #include "EditorTraffic.h"
 #include "HostBlockPlayer.h"
@@ -51,6 +52,7 @@ namespace
         std::vector<double> microseconds;   // one per block, as the host sees it
         double longestInside = 0.0;         // in processBlock itself
         long numRounds = 0;                 // of the editor's traffic, meanwhile
+
         struct Waits
         {
             long count = 0;
