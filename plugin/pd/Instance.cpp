@@ -218,22 +218,14 @@ void Instance::enqueueMessages (const std::string& receiver, const std::string& 
 
 void Instance::enqueueFloat (t_pd* object, float value)
 {
-    auto record = takeSpareOutgoing();
-    record.object = object;
-    record.destination.clear();
-    record.selector.clear();
-    record.list.resize (1);
+    auto record = takeSpareValueRecord (object);
     record.list.front().setFloat (value);
     queueOutgoing (std::move (record));
 }
 
 void Instance::enqueueSymbol (t_pd* object, const std::string& symbol)
 {
-    auto record = takeSpareOutgoing();
-    record.object = object;
-    record.destination.clear();
-    record.selector.clear();
-    record.list.resize (1);
+    auto record = takeSpareValueRecord (object);
     record.list.front().setSymbol (symbol.c_str());
     queueOutgoing (std::move (record));
 }
@@ -246,6 +238,17 @@ Instance::dmessage Instance::takeSpareOutgoing()
 {
     dmessage record;
     spareOutgoing.try_dequeue (record);
+    return record;
+}
+
+// A record with room for the one atom of an object's value.
+Instance::dmessage Instance::takeSpareValueRecord (t_pd* object)
+{
+    auto record = takeSpareOutgoing();
+    record.object = object;
+    record.destination.clear();
+    record.selector.clear();
+    record.list.resize (1);
     return record;
 }
 

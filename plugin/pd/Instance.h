@@ -139,6 +139,7 @@ private:
     int fillAtomScratch (const std::vector<Atom>& list) noexcept;
     void deliver (dmessage& record);
     dmessage takeSpareOutgoing();
+    dmessage takeSpareValueRecord (t_pd* object);
     void queueOutgoing (dmessage&& record);
     template <typename FillList>
     void queueMessage (const char* destination, const char* selector, FillList&& fillList);
