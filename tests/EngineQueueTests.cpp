@@ -165,3 +165,63 @@ TEST (EngineQueues, RecordsFromOneThreadKeepTheirOrder)
     for (size_t i = 0; i < events.size(); ++i)
         ASSERT_EQ (events[i], "float tarvelin " + std::to_string (i));
 }
+
+// Handled records are used again; each message arrives with its own atoms only.
+TEST (EngineQueues, AMessageAfterALongerOneCarriesOnlyItsOwnAtoms)
+{
+    struct Sent
+    {
+        std::string selector;
+        std::vector<pd::Atom> atoms;
+        std::string expected;
+    };
+
+    const std::vector<Sent> messages {
+        { "set", { "a symbol longer than its text's inner room", 1.0f, "b" },
+                 "message tarvelin set 'a symbol longer than its text's inner room' 1 'b'" },
+        { "go", { 3.0f }, "message tarvelin go 3" },
+        { "symbol", { "x" }, "symbol tarvelin 'x'" },
+        { "set", {}, "message tarvelin set" },
+        { "bang", {}, "bang tarvelin" },
+        { "list", { "c", 4.0f }, "list tarvelin 'c' 4" },
+    };
+
+    RecordingInstance engine ("engine.pd");
+
+    for (const auto& message : messages)
+    {
+        engine.sendMessage ("forward", message.selector, message.atoms);
+        EXPECT_EQ (engine.takeEvents(), Events { message.expected });
+    }
+}
+
+// Delivered records are used again: each queued value or message reaches only its own target.
+TEST (EngineQueues, ARecordQueuedAgainCarriesOnlyItsNewTargetAndAtoms)
+{
+    RecordingInstance engine ("engine.pd");
+    auto* toggle = boundObject (engine, "tglin");
+    auto* receiver = boundObject (engine, "forward");
+    ASSERT_NE (toggle, nullptr);
+    ASSERT_NE (receiver, nullptr);
+
+    const auto deliverAndTake = [&engine]
+    {
+        engine.sendQueuedMessages();
+        return engine.takeEvents();
+    };
+
+    engine.enqueueMessages ("forward", "set", { "a symbol longer than its text's inner room", 1.0f });
+    EXPECT_EQ (deliverAndTake(), Events { "message tarvelin set 'a symbol longer than its text's inner room' 1" });
+
+    engine.enqueueFloat (toggle, 1.0f);
+    EXPECT_EQ (deliverAndTake(), Events { "float tarvelin 1" });
+
+    engine.enqueueMessages ("forward", "bang", {});
+    EXPECT_EQ (deliverAndTake(), Events { "bang tarvelin" });
+
+    engine.enqueueSymbol (receiver, "word");
+    EXPECT_EQ (deliverAndTake(), Events { "symbol tarvelin 'word'" });
+
+    engine.enqueueFloat (toggle, 0.0f);
+    EXPECT_EQ (deliverAndTake(), Events { "float tarvelin 0" });
+}

@@ -1,68 +1,125 @@
-// The audio thread must not allocate once it runs: every allocation made by
-// the thread under test is counted.
+// The audio thread must not touch the heap once it runs: every call of the
+// allocator that it makes inside processBlock is counted.
 
-#include "MovingPlayHead.h"
+#include "HeapLog.h"
+#include "HostBlockPlayer.h"
+#include "NamedCases.h"
 #include "ProcessorFixture.h"
 
-#include <cstdlib>
-#include <new>
+#include <algorithm>
 
-namespace
+/*  Realtime.pd plays an oscillator at the level of parameter 1 over its input,
+    echoes each note an octave up and sends parameter 1, the tempo and the
+    position out as controllers 22, 20 and 21. On every block, with parameter
+    3 it sends the plug-in an unknown message, with parameter 4 it sets
+    parameter 2, and parameter 5 goes into a [list append].
+*/
+class RealtimeFixture : public ProcessorFixture
 {
-    thread_local bool counting = false;
-    thread_local long allocations = 0;
+protected:
+    static constexpr auto configuration = "midiin 1\nmidiout 1\nplayhead 1\n"
+                                          "param -name Gain -default 0.5\nparam -name Mode -list a/b\n";
 
-    void* allocate (std::size_t size)
+    // The first blocks may size what they use for good.
+    static constexpr int warmUpBlocks = 10;
+
+    // The player lets go of the processor before it goes.
+    void TearDown() override
     {
-        if (counting)
-            ++allocations;
-
-        if (auto* memory = std::malloc (size == 0 ? 1 : size))
-            return memory;
-
-        throw std::bad_alloc();
+        player.reset();
+        ProcessorFixture::TearDown();
     }
-}
 
-void* operator new (std::size_t size)                         { return allocate (size); }
-void* operator new[] (std::size_t size)                       { return allocate (size); }
-void operator delete (void* memory) noexcept                  { std::free (memory); }
-void operator delete[] (void* memory) noexcept                { std::free (memory); }
-void operator delete (void* memory, std::size_t) noexcept     { std::free (memory); }
-void operator delete[] (void* memory, std::size_t) noexcept   { std::free (memory); }
+    HeapLog playCounting (const std::string& moreConfiguration, int blockSize)
+    {
+        auto& p = load (configuration + moreConfiguration, "Realtime.pd");
+        p.prepareToPlay (48000, blockSize);
+        player = std::make_unique<HostBlockPlayer> (p, blockSize);
+        HeapLog whileRunning;
 
-class RealtimeBlocks : public ProcessorFixture, public testing::WithParamInterface<int> {};
+        for (int block = 0; block < 200; ++block)
+        {
+            player->prepareNextBlock();
+            player->processUnderLock ([&] (auto& buffer, auto& midi)
+            {
+                if (block >= warmUpBlocks)
+                    whileRunning.startWatching();
+
+                p.processBlock (buffer, midi);
+                whileRunning.stopWatching();
+            });
+        }
+
+        return whileRunning;
+    }
+
+    std::vector<std::pair<int, int>> lastBlockMidi() const
+    {
+        std::vector<std::pair<int, int>> events;
+
+        for (const auto metadata : player->getMidi())
+        {
+            const auto message = metadata.getMessage();
+            events.emplace_back (message.isNoteOn() ? 0x90 : message.isController() ? 0xb0 : -1,
+                                 message.isNoteOn() ? message.getNoteNumber() : message.getControllerNumber());
+        }
+
+        return events;
+    }
+
+    std::unique_ptr<HostBlockPlayer> player;
+};
+
+//==============================================================================
+class RealtimeBlocks : public RealtimeFixture, public testing::WithParamInterface<int> {};
 
 TEST_P (RealtimeBlocks, AllocateNothingOnceRunning)
 {
-    const int blockSize = GetParam();
-    auto& p = load ("midiin 1\nmidiout 1\nplayhead 1\nparam -name Gain -default 0.5\nparam -name Mode -list a/b\n", "Quiet.pd");
-    MovingPlayHead playHead;
-    p.setPlayHead (&playHead);
-    p.prepareToPlay (48000, blockSize);
+    const auto heap = playCounting ({}, GetParam());
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    midi.ensureSize (1024);
-    long allocationsWhileRunning = 0;
+    EXPECT_EQ (heap.getNumAllocations(), 0);
+    EXPECT_EQ (heap.getNumReleases(), 0);
+    EXPECT_EQ (takeErrors(), std::vector<std::string>());
 
-    for (int block = 0; block < 200; ++block)
-    {
-        buffer.clear();
-        midi.clear();
-        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block % 12, (juce::uint8) 100), 0);
-        playHead.position += blockSize;
-
-        // The first blocks may size what they use for good.
-        const bool warmedUp = block >= 10;
-        allocations = 0;
-        counting = warmedUp;
-        p.processBlock (buffer, midi);
-        counting = false;
-        allocationsWhileRunning += allocations;
-    }
-
-    EXPECT_EQ (allocationsWhileRunning, 0);
+    // The last block's note came back an octave up, with the three controllers.
+    using Events = std::vector<std::pair<int, int>>;
+    auto midi = lastBlockMidi();
+    std::sort (midi.begin(), midi.end());
+    EXPECT_EQ (midi, (Events { { 0x90, 60 + 199 % 12 + 12 }, { 0xb0, 20 }, { 0xb0, 21 }, { 0xb0, 22 } }));
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockSizes, RealtimeBlocks, testing::Values (1, 64, 100, 512));
+
+// The patch sets parameter 2 on every block: each message to the plug-in reuses the room of one before.
+TEST_F (RealtimeFixture, TalkingToThePluginAllocatesNothingOnceRunning)
+{
+    const auto heap = playCounting ("param -name Complain -default 0\nparam -name Follow -default 1\n", 64);
+
+    EXPECT_EQ (heap.getNumAllocations(), 0);
+    EXPECT_EQ (heap.getNumReleases(), 0);
+    EXPECT_EQ (processor->getParameters()[1]->getValue(), 1.0f);
+    EXPECT_EQ (takeErrors(), std::vector<std::string>());
+}
+
+//==============================================================================
+// The counting sees what a patch allocates, through the plug-in or inside the engine.
+struct AllocatingCase
+{
+    std::string name;
+    std::string moreConfiguration;
+};
+
+class AllocatingPatch : public RealtimeFixture, public testing::WithParamInterface<AllocatingCase> {};
+
+TEST_P (AllocatingPatch, IsCounted)
+{
+    EXPECT_GT (playCounting (GetParam().moreConfiguration, 64).getNumAllocations(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, AllocatingPatch, testing::Values (
+    // An unknown message to "tarvelin" on every block: logged, in C++.
+    AllocatingCase { "LoggingToTheConsole", "param -name Complain -default 1\n" },
+    // A [list append] that stores a list on every block: the engine's own allocation, in C.
+    AllocatingCase { "StoringLists", "param -name Complain -default 0\nparam -name Follow -default 0\n"
+                                     "param -name Store -default 1\n" }),
+    nameOf<AllocatingCase>);

@@ -19,6 +19,23 @@ struct Atom
     Atom (std::string s) : kind (symbolKind), symbol (std::move (s)) {}
     Atom (const char* s) : Atom (std::string (s)) {}
 
+    /** These two keep the room the symbol's text had, so that rewriting an
+        atom over and over allocates nothing.
+    */
+    void setFloat (float f) noexcept
+    {
+        kind = floatKind;
+        value = f;
+        symbol.clear();
+    }
+
+    void setSymbol (const char* s)
+    {
+        kind = symbolKind;
+        value = 0.0f;
+        symbol.assign (s);
+    }
+
     bool isFloat() const noexcept   { return kind == floatKind; }
     bool isSymbol() const noexcept  { return kind != floatKind; }
 

@@ -208,19 +208,53 @@ void Instance::bind (const std::string& name)
 
 void Instance::enqueueMessages (const std::string& receiver, const std::string& selector, std::vector<Atom>&& list)
 {
-    outgoing.try_enqueue ({ nullptr, receiver, selector, std::move (list) });
-    processMessages();
+    auto record = takeSpareOutgoing();
+    record.object = nullptr;
+    record.destination.assign (receiver);
+    record.selector.assign (selector);
+    record.list = std::move (list);
+    queueOutgoing (std::move (record));
 }
 
 void Instance::enqueueFloat (t_pd* object, float value)
 {
-    outgoing.try_enqueue ({ object, {}, {}, { Atom (value) } });
-    processMessages();
+    auto record = takeSpareValueRecord (object);
+    record.list.front().setFloat (value);
+    queueOutgoing (std::move (record));
 }
 
 void Instance::enqueueSymbol (t_pd* object, const std::string& symbol)
 {
-    outgoing.try_enqueue ({ object, {}, {}, { Atom (symbol) } });
+    auto record = takeSpareValueRecord (object);
+    record.list.front().setSymbol (symbol.c_str());
+    queueOutgoing (std::move (record));
+}
+
+/*  A delivered record goes back to the queueing threads with the room of its
+    texts and list: what they allocate is freed on their side, not on the
+    thread that delivers, which is mostly the audio thread.
+*/
+Instance::dmessage Instance::takeSpareOutgoing()
+{
+    dmessage record;
+    spareOutgoing.try_dequeue (record);
+    return record;
+}
+
+// A record with room for the one atom of an object's value.
+Instance::dmessage Instance::takeSpareValueRecord (t_pd* object)
+{
+    auto record = takeSpareOutgoing();
+    record.object = object;
+    record.destination.clear();
+    record.selector.clear();
+    record.list.resize (1);
+    return record;
+}
+
+void Instance::queueOutgoing (dmessage&& record)
+{
+    outgoing.try_enqueue (std::move (record));
     processMessages();
 }
 
@@ -229,7 +263,10 @@ void Instance::sendQueuedMessages()
     const auto scope = makeCurrent();
     dmessage record;
     while (outgoing.try_dequeue (record))
+    {
         deliver (record);
+        spareOutgoing.try_enqueue (std::move (record));
+    }
 }
 
 void Instance::deliver (dmessage& record)
@@ -266,6 +303,8 @@ void Instance::dequeueMessages()
             receiveList (record.destination, record.list);
         else
             receiveMessage (record.destination, record.selector, record.list);
+
+        spareMessages.try_enqueue (std::move (record));
     }
 }
 
@@ -310,22 +349,32 @@ void Instance::dequeuePrints()
 }
 
 //==============================================================================
-std::vector<Atom> Instance::convert (int argc, const t_atom* argv)
+// Atoms of other kinds become the float 0.
+void Instance::convert (int argc, const t_atom* argv, std::vector<Atom>& list)
 {
-    std::vector<Atom> list (static_cast<size_t> (std::max (0, argc)));
+    list.resize (static_cast<size_t> (std::max (0, argc)));
     for (size_t i = 0; i < list.size(); ++i)
     {
-        if (argv[i].a_type == A_FLOAT)
-            list[i] = Atom (atom_getfloat (&argv[i]));
-        else if (argv[i].a_type == A_SYMBOL)
-            list[i] = Atom (std::string (atom_getsymbol (&argv[i])->s_name));
+        if (argv[i].a_type == A_SYMBOL)
+            list[i].setSymbol (atom_getsymbol (&argv[i])->s_name);
+        else
+            list[i].setFloat (argv[i].a_type == A_FLOAT ? atom_getfloat (&argv[i]) : 0.0f);
     }
-    return list;
 }
 
-void Instance::queueMessage (const char* destination, const char* selector, std::vector<Atom>&& list)
+/*  A record that has been handled comes back with the room of its texts and
+    list, so that a patch that talks to the plug-in on every block makes the
+    engine allocate nothing once it runs.
+*/
+template <typename FillList>
+void Instance::queueMessage (const char* destination, const char* selector, FillList&& fillList)
 {
-    messages.try_enqueue ({ destination, selector, std::move (list) });
+    message record;
+    spareMessages.try_dequeue (record);
+    record.destination.assign (destination);
+    record.selector.assign (selector);
+    fillList (record.list);
+    messages.try_enqueue (std::move (record));
 }
 
 void Instance::queueMidi (midievent::Kind kind, int a, int b, int c)
@@ -337,27 +386,35 @@ static Instance& owning (void* owner)  { return *static_cast<Instance*> (owner);
 
 void Instance::callbackBang (void* owner, const char* recv)
 {
-    owning (owner).queueMessage (recv, "bang", {});
+    owning (owner).queueMessage (recv, "bang", [] (std::vector<Atom>& list) { list.clear(); });
 }
 
 void Instance::callbackFloat (void* owner, const char* recv, float f)
 {
-    owning (owner).queueMessage (recv, "float", { Atom (f) });
+    owning (owner).queueMessage (recv, "float", [f] (std::vector<Atom>& list)
+    {
+        list.resize (1);
+        list.front().setFloat (f);
+    });
 }
 
 void Instance::callbackSymbol (void* owner, const char* recv, const char* symbol)
 {
-    owning (owner).queueMessage (recv, "symbol", { Atom (std::string (symbol)) });
+    owning (owner).queueMessage (recv, "symbol", [symbol] (std::vector<Atom>& list)
+    {
+        list.resize (1);
+        list.front().setSymbol (symbol);
+    });
 }
 
 void Instance::callbackList (void* owner, const char* recv, int argc, t_atom* argv)
 {
-    owning (owner).queueMessage (recv, "list", convert (argc, argv));
+    owning (owner).queueMessage (recv, "list", [argc, argv] (std::vector<Atom>& list) { convert (argc, argv, list); });
 }
 
 void Instance::callbackMessage (void* owner, const char* recv, const char* selector, int argc, t_atom* argv)
 {
-    owning (owner).queueMessage (recv, selector, convert (argc, argv));
+    owning (owner).queueMessage (recv, selector, [argc, argv] (std::vector<Atom>& list) { convert (argc, argv, list); });
 }
 
 void Instance::callbackNoteOn (void* owner, int channel, int pitch, int velocity)

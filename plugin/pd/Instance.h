@@ -59,6 +59,11 @@ public:
     };
 
     static constexpr size_t queueCapacity = 4096;
+    // Handled records wait to be used again, so that the queues' traffic keeps
+    // the heap out of the audio thread; this many threads can give them back
+    // without allocating (a thread's first record back registers it).
+    static constexpr size_t spareCapacity = 1024;
+    static constexpr size_t deliveringThreads = 4;
     static constexpr size_t atomScratchSize = 512;
 
     Instance();
@@ -133,10 +138,14 @@ protected:
 private:
     int fillAtomScratch (const std::vector<Atom>& list) noexcept;
     void deliver (dmessage& record);
-    void queueMessage (const char* destination, const char* selector, std::vector<Atom>&& list);
+    dmessage takeSpareOutgoing();
+    dmessage takeSpareValueRecord (t_pd* object);
+    void queueOutgoing (dmessage&& record);
+    template <typename FillList>
+    void queueMessage (const char* destination, const char* selector, FillList&& fillList);
     void queueMidi (midievent::Kind kind, int a, int b, int c);
 
-    static std::vector<Atom> convert (int argc, const t_atom* argv);
+    static void convert (int argc, const t_atom* argv, std::vector<Atom>& list);
     static void callbackBang (void* owner, const char* recv);
     static void callbackFloat (void* owner, const char* recv, float f);
     static void callbackSymbol (void* owner, const char* recv, const char* symbol);
@@ -157,7 +166,9 @@ private:
     BlockAdapter adapter;
 
     moodycamel::ConcurrentQueue<dmessage> outgoing { queueCapacity };
+    moodycamel::ConcurrentQueue<dmessage> spareOutgoing { spareCapacity, 0, deliveringThreads };   // delivered, with their room
     moodycamel::ReaderWriterQueue<message> messages { queueCapacity };
+    moodycamel::ReaderWriterQueue<message> spareMessages { spareCapacity };   // handled, with their room
     moodycamel::ReaderWriterQueue<midievent> midi { queueCapacity };
     moodycamel::ReaderWriterQueue<std::string> prints { queueCapacity };
     std::string pendingPrintLine;   // a line whose end has not been printed yet

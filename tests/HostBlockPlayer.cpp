@@ -1,0 +1,43 @@
+#include "HostBlockPlayer.h"
+
+#include <algorithm>
+
+namespace
+{
+    int channelsOf (const juce::AudioProcessor& processor)
+    {
+        return std::max ({ processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels(), 1 });
+    }
+}
+
+// Room for every block's events is made here, so that the host side allocates
+// nothing while the blocks play.
+HostBlockPlayer::HostBlockPlayer (juce::AudioProcessor& processorToPlay, int blockSizeToUse)
+    : processor (processorToPlay),
+      blockSize (blockSizeToUse),
+      buffer (channelsOf (processorToPlay), blockSizeToUse)
+{
+    midi.ensureSize (1024);
+    processor.setPlayHead (&playHead);
+}
+
+HostBlockPlayer::~HostBlockPlayer()
+{
+    processor.setPlayHead (nullptr);
+}
+
+void HostBlockPlayer::prepareNextBlock()
+{
+    buffer.clear();
+    midi.clear();
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60 + numBlocks % 12, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, numBlocks % 128), 0);
+    playHead.position += blockSize;
+    ++numBlocks;
+}
+
+void HostBlockPlayer::playBlock()
+{
+    prepareNextBlock();
+    processUnderLock ([this] (auto& audio, auto& events) { processor.processBlock (audio, events); });
+}
