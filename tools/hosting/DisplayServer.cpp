@@ -92,6 +92,7 @@ DisplayServer::~DisplayServer()
 }
 
 // Xvfb chooses a free display number itself and writes it to the pipe once it accepts clients.
+// Without -noreset it would restart as soon as the check's connection closes, under JUCE's own.
 void DisplayServer::startServer()
 {
     int ends[2];
@@ -105,7 +106,7 @@ void DisplayServer::startServer()
     fcntl (ends[0], F_SETFD, FD_CLOEXEC);
     const auto writeEnd = std::to_string (ends[1]);
     const char* const arguments[] { "Xvfb", "-displayfd", writeEnd.c_str(), "-screen", "0", "1280x1024x24",
-                                    "-nolisten", "tcp", nullptr };
+                                    "-nolisten", "tcp", "-noreset", nullptr };
     const SpawnActions spawnActions (ends[0]);
     const auto spawned = posix_spawnp (&server, arguments[0], &spawnActions.actions, nullptr,
                                        const_cast<char* const*> (arguments), environ);
