@@ -508,10 +508,10 @@ TEST_F (PanelManager, RequestsMadeWithoutAManagerWaitForTheNextOne)
 
 TEST_F (PanelManager, WithoutAScreenTheNativeDialogIsCancelled)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
-        GTEST_SKIP() << "a screen could show the dialog and wait for a person";
-
     const juce::ScopedJuceInitialiser_GUI runtime;
+
+    if (! juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "a screen could show the dialog and wait for a person";
 
     EXPECT_EQ (TarvelinEditorPanelManager::showNativeDialog ({}, 5), juce::File());
 }
