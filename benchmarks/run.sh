@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs the benchmark programs of a build tree and plots their figures:
+#   benchmarks/run.sh BUILD [ROUNDS]
+# Tables go to stdout; BUILD/benchmark-figures gets them as .tsv and the plot
+# as performance.png. The editor's tick needs a display: without DISPLAY it
+# runs under xvfb-run. Instruction counts (callgrind) come last.
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+rounds=${2:-30}
+here=$(cd "$(dirname "$0")" && pwd)
+figures="$build/benchmark-figures"
+programs="$build/benchmarks"
+rm -rf "$figures"
+mkdir -p "$figures"
+
+display() {
+    if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a "$@"; fi
+}
+
+echo "== machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+"$programs/tarvelin-shell-benchmarks" --rounds "$rounds" --figures "$figures" overhead
+display "$programs/tarvelin-shell-benchmarks" --rounds "$rounds" --figures "$figures" editor
+"$programs/tarvelin-host-benchmarks" --rounds "$rounds" --figures "$figures"
+
+if command -v valgrind >/dev/null; then
+    counts=$(mktemp -d)
+    for program in tarvelin-shell-benchmarks tarvelin-host-benchmarks; do
+        TARVELIN_CALLGRIND_OUT="$counts/$program" valgrind -q --tool=callgrind --collect-atstart=no \
+            --callgrind-out-file="$counts/$program" "$programs/$program" --figures "$figures" overhead
+    done
+    rm -rf "$counts"
+fi
+
+echo "== load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
+gnuplot -e "figures='$figures'" "$here/plot.gp"
+echo "== figures and plot in $figures"
