@@ -99,6 +99,10 @@ void RenderComparison::run (const BenchmarkOptions& options)
     const BenchmarkBundle bundle ("Render", BenchmarkPatches::getPatchFile ("Moderate"), BenchmarkPatches::makeConfiguration (3));
     const juce::StringArray tarvelin { TARVELIN_TOOL, "render", bundle.getFolder().getFullPathName(),
                                        input.getFullPathName(), tarvelinOutput.getFullPathName() };
+    // Fewer, longer blocks: what the VST3 host itself costs per block weighs less.
+    auto tarvelinLongBlocks = tarvelin;
+    tarvelinLongBlocks.addArray ({ "--block", "4096" });
+
     const juce::StringArray pdBatch { "pd", "-nogui", "-batch", "-noprefs", "-noaudio", "-nomidi", "-r", juce::String ((int) sampleRate) };
     auto pd = pdBatch;
     pd.addArray ({ "-open", BenchmarkPatches::getPatchFile ("RenderBatch"),
@@ -110,13 +114,14 @@ void RenderComparison::run (const BenchmarkOptions& options)
     pdStart.addArray ({ "-open", BenchmarkPatches::getPatchFile ("Quit") });
 
     const int numRounds = std::max (3, options.numRounds / 6);
-    std::vector<double> tarvelinTimes, pdTimes, ratios, tarvelinStartTimes, pdStartTimes;
+    std::vector<double> tarvelinTimes, pdTimes, ratios, longBlockTimes, tarvelinStartTimes, pdStartTimes;
 
     for (int round = 0; round < numRounds; ++round)
     {
         tarvelinTimes.push_back (timeRun (tarvelin, tarvelinOutput));
         pdTimes.push_back (timeRun (pd, pdOutput));
         ratios.push_back (tarvelinTimes.back() / pdTimes.back());
+        longBlockTimes.push_back (timeRun (tarvelinLongBlocks, tarvelinOutput));
         tarvelinStartTimes.push_back (timeRun (tarvelinStart, {}));
         pdStartTimes.push_back (timeRun (pdStart, {}));
     }
@@ -133,6 +138,7 @@ void RenderComparison::run (const BenchmarkOptions& options)
     addRow ("tarvelin render", tarvelinTimes);
     addRow ("pd -nogui -batch", pdTimes);
     table.addRow ({ "ratio tarvelin/pd", "-", FigureTable::format (Statistics::of (ratios).median, 3) });
+    addRow ("tarvelin render --block 4096", longBlockTimes);
     addRow ("tarvelin info (start only)", tarvelinStartTimes);
     addRow ("pd -batch Quit.pd (start only)", pdStartTimes);
     table.print();

@@ -3,6 +3,10 @@
 namespace
 {
     constexpr int floatBits = 32;
+
+    // JUCE's WAV writer converts what it is given at once into a block of its
+    // own: in pieces, a long file doesn't need a second copy of itself in memory.
+    constexpr int samplesPerWrite = 65536;
 }
 
 juce::Result WavFile::read (const juce::File& file, Audio& audio)
@@ -46,8 +50,9 @@ juce::Result WavFile::write (const juce::File& file, const juce::AudioBuffer<flo
 
     stream.release(); // the writer owns the stream now
 
-    if (! writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples()))
-        return juce::Result::fail ("Can't write the samples to " + file.getFullPathName());
+    for (int start = 0; start < samples.getNumSamples(); start += samplesPerWrite)
+        if (! writer->writeFromAudioSampleBuffer (samples, start, std::min (samplesPerWrite, samples.getNumSamples() - start)))
+            return juce::Result::fail ("Can't write the samples to " + file.getFullPathName());
 
     return juce::Result::ok();
 }
