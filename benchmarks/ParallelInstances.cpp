@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include <ctime>
 #include <xmmintrin.h>
 
 namespace
@@ -20,6 +21,13 @@ namespace
     constexpr int blocksPerThread = 4000;   // 21 s of audio
     constexpr int numParameters = 16;
     constexpr double sampleRate = 48000.0;
+
+    double getThreadCpuSeconds()
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+    }
 
     std::vector<int> instanceCounts()
     {
@@ -78,73 +86,81 @@ namespace
     };
 }
 
-double ParallelInstances::measureThroughput (int numInstances, const InstancePlayer& play, int numRounds)
+ParallelInstances::Round ParallelInstances::measureRound (int numInstances, const InstancePlayer& play)
 {
     using Clock = std::chrono::steady_clock;
-    double best = 0.0;
+    std::atomic<int> ready { 0 };
+    std::atomic<double> cpuSeconds { 0.0 };
+    std::atomic<bool> go { false };
+    std::vector<std::thread> threads;
 
-    for (int round = 0; round < numRounds; ++round)
-    {
-        std::atomic<int> ready { 0 };
-        std::atomic<bool> go { false };
-        std::vector<std::thread> threads;
+    for (int i = 0; i < numInstances; ++i)
+        threads.emplace_back ([&, i]
+        {
+            _mm_setcsr (_mm_getcsr() | 0x8040);
+            ++ready;
 
-        for (int i = 0; i < numInstances; ++i)
-            threads.emplace_back ([&, i]
-            {
-                _mm_setcsr (_mm_getcsr() | 0x8040);
-                ++ready;
+            while (! go.load())
+                std::this_thread::yield();
 
-                while (! go.load())
-                    std::this_thread::yield();
+            const double cpuStart = getThreadCpuSeconds();
 
-                for (int block = 0; block < blocksPerThread; ++block)
-                    play (i);
-            });
+            for (int block = 0; block < blocksPerThread; ++block)
+                play (i);
 
-        while (ready.load() < numInstances)
-            std::this_thread::yield();
+            const double used = getThreadCpuSeconds() - cpuStart;
+            for (double total = cpuSeconds.load(); ! cpuSeconds.compare_exchange_weak (total, total + used);) {}
+        });
 
-        const auto start = Clock::now();
-        go = true;
+    while (ready.load() < numInstances)
+        std::this_thread::yield();
 
-        for (auto& thread : threads)
-            thread.join();
+    const auto start = Clock::now();
+    go = true;
 
-        const std::chrono::duration<double> elapsed = Clock::now() - start;
-        best = std::max (best, numInstances * blocksPerThread / elapsed.count());
-    }
+    for (auto& thread : threads)
+        thread.join();
 
-    return best;
+    const std::chrono::duration<double> elapsed = Clock::now() - start;
+    const double numBlocks = numInstances * blocksPerThread;
+    return { numBlocks / elapsed.count(), 1.0e6 * cpuSeconds.load() / numBlocks };
 }
 
 void ParallelInstances::run (const BenchmarkOptions& options)
 {
-    const int numRounds = std::max (3, options.numRounds / 6);
+    const int numRounds = std::max (3, options.numRounds / 3);
     FigureTable table ("Parallel instances, Moderate patch, " + std::to_string (numParameters) + " parameters, blocks of "
                            + std::to_string (blockSize) + ", one thread each (best of " + std::to_string (numRounds) + " rounds)",
-                       { "instances", "module blocks/s", "module relative", "module per instance",
-                         "raw blocks/s", "raw relative", "raw per instance" });
+                       { "instances", "module blocks/s", "module relative", "module per instance", "module CPU us/block",
+                         "raw blocks/s", "raw relative", "raw per instance", "raw CPU us/block" });
     double moduleAlone = 0.0, rawAlone = 0.0;
 
     for (const int count : instanceCounts())
     {
         HostedInstances hosted (count);
         RawInstances raw (count);
-        const double module = measureThroughput (count, [&hosted] (int i) { hosted.play (i); }, numRounds);
-        const double engines = measureThroughput (count, [&raw] (int i) { raw.engines[(size_t) i]->processBlock (blockSize); }, numRounds);
+        Round module, engines;
+
+        // Alternately, so that a load that comes and goes falls on both alike.
+        for (int round = 0; round < numRounds; ++round)
+        {
+            module = Round::best (module, measureRound (count, [&hosted] (int i) { hosted.play (i); }));
+            engines = Round::best (engines, measureRound (count, [&raw] (int i) { raw.engines[(size_t) i]->processBlock (blockSize); }));
+        }
 
         if (count == 1)
         {
-            moduleAlone = module;
-            rawAlone = engines;
+            moduleAlone = module.blocksPerSecond;
+            rawAlone = engines.blocksPerSecond;
         }
 
         table.addRow ({ std::to_string (count),
-                        FigureTable::format (module, 0), FigureTable::format (module / moduleAlone, 2),
-                        FigureTable::format (module / moduleAlone / count, 2),
-                        FigureTable::format (engines, 0), FigureTable::format (engines / rawAlone, 2),
-                        FigureTable::format (engines / rawAlone / count, 2) });
+                        FigureTable::format (module.blocksPerSecond, 0), FigureTable::format (module.blocksPerSecond / moduleAlone, 2),
+                        FigureTable::format (module.blocksPerSecond / moduleAlone / count, 2),
+                        FigureTable::format (module.cpuMicrosecondsPerBlock, 2),
+                        FigureTable::format (engines.blocksPerSecond, 0), FigureTable::format (engines.blocksPerSecond / rawAlone, 2),
+                        FigureTable::format (engines.blocksPerSecond / rawAlone / count, 2),
+                        FigureTable::format (engines.cpuMicrosecondsPerBlock, 2) });
     }
 
     table.print();
