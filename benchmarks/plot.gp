@@ -33,7 +33,7 @@ set xrange [0.5:8.5]
 set yrange [0:9]
 set key top left
 plot figures."/parallel.tsv" skip 1 using 1:3 with linespoints lw 2 title "module", \
-     "" skip 1 using 1:6 with linespoints lw 2 title "raw engines (the machine)", \
+     "" skip 1 using 1:7 with linespoints lw 2 title "raw engines (the machine)", \
      x with lines dt 3 lc rgb "black" title "ideal N", \
      0.85 * x with lines dt 2 lc rgb "red" title "target 0.85 N"
 
