@@ -96,7 +96,6 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     if (! environment.valid)
         return;
 
-    parameterAtoms.resize (2);
     playheadAtoms.reserve (3);
     playheadAtoms.resize (1);
 
@@ -104,6 +103,7 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     prepareDsp (layout.getMainInputChannels(), layout.getMainOutputChannels(), getSampleRate(), getBlockSize());
     updateLatency();
     createParameters();
+    parameterValues.resize ((size_t) getNumTarvelinParameters());
     gestureFlags.assign ((size_t) getNumTarvelinParameters(), false);
     openPatch (environment.patchDirectory, environment.patchName);
     dequeueMessages();
@@ -453,14 +453,13 @@ void TarvelinAudioProcessor::sendMidiEvent (const juce::uint8* data, int numByte
     }
 }
 
+// Every parameter goes to the patch as the list (number, value), all under one engine lock.
 void TarvelinAudioProcessor::sendParameters()
 {
-    for (int i = 0; i < getNumTarvelinParameters(); ++i)
-    {
-        parameterAtoms[0].value = (float) (i + 1);
-        parameterAtoms[1].value = getTarvelinParameter (i).getScaledValue();
-        sendList ("param", parameterAtoms);
-    }
+    for (size_t i = 0; i < parameterValues.size(); ++i)
+        parameterValues[i] = getTarvelinParameter ((int) i).getScaledValue();
+
+    sendNumberedFloats ("param", parameterValues);
 }
 
 // The patch's MIDI replaces the host's; exchanging buffers keeps both allocations.

@@ -124,7 +124,7 @@ private:
 
     //==============================================================================
     const TarvelinEnvironment& environment;
-    std::vector<pd::Atom> parameterAtoms;
+    std::vector<float> parameterValues;
     std::vector<pd::Atom> playheadAtoms;
     juce::MidiBuffer midiOutput;
     int currentProgram = 0;

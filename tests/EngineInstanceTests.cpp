@@ -65,6 +65,17 @@ TEST (EngineInstance, SendsReachTheBoundNameWithTheirSelectors)
     }));
 }
 
+TEST (EngineInstance, NumberedFloatsArriveAsListsInOrder)
+{
+    RecordingInstance engine ("engine.pd");
+
+    engine.sendNumberedFloats ("forward", { 0.5f, -2.0f, 40.0f });
+    engine.sendNumberedFloats ("forward", {});
+    engine.sendNumberedFloats ("nobody", { 1.0f });
+
+    EXPECT_EQ (engine.takeEvents(), (Events { "list tarvelin 1 0.5", "list tarvelin 2 -2", "list tarvelin 3 40" }));
+}
+
 TEST (EngineInstance, PointerAtomsArriveAsFloatZero)
 {
     RecordingInstance engine ("engine.pd");

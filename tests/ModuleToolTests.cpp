@@ -143,6 +143,22 @@ TEST_F (ModuleToolTest, RenderSetsParametersAndSavesAStateThatRendersTheSame)
     }
 }
 
+// The input is read as the output is written: the same file can be both.
+TEST_F (ModuleToolTest, RenderCanReplaceItsInputFile)
+{
+    const auto bundle = makeBundlePath ("Through");
+    const auto input = writeNoise ("in.wav");
+
+    const auto run = runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("in.wav"), "--block", "100", "--set", "1=0.5" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto output = readWav ("in.wav");
+    ASSERT_EQ (output.samples.getNumSamples(), input.getNumSamples());
+
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        ASSERT_EQ (output.samples.getSample (1, i), input.getSample (1, i) * 0.5f) << "sample " << i;
+}
+
 TEST_F (ModuleToolTest, RenderPlaysAMidiFileAndWritesThePatchsMidi)
 {
     const auto bundle = makeBundlePath ("Transpose");

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The two developer commands:
+# The developer commands:
 #   tools/dev.sh main   set up, build, make the example plug-ins and render audio through them
 #   tools/dev.sh test   set up, build everything, and run the tests
+#   tools/dev.sh bench  set up, build the benchmarks and print their figures (docs/performance.md)
 set -euo pipefail
 
-usage() { echo "usage: tools/dev.sh main|test" >&2; exit 2; }
+usage() { echo "usage: tools/dev.sh main|test|bench" >&2; exit 2; }
 [ $# -eq 1 ] || usage
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,6 +45,11 @@ case "$1" in
     test)
         cmake --build "$build"
         ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)"
+        ;;
+    bench)
+        # Figures, not tests: the benchmark programs are built only here.
+        cmake --build "$build" --target tarvelin-benchmark-programs
+        bash "$root/benchmarks/run.sh" "$build"
         ;;
     *)
         usage

@@ -11,6 +11,8 @@ packages=(
     libconcurrentqueue-dev libreaderwriterqueue-dev fonts-dejavu-core
     libgtest-dev libbenchmark-dev xvfb xdotool libxtst-dev
 )
+# The benchmarks: Pd itself to compare with, instruction counts, the plot.
+packages+=(puredata-core valgrind gnuplot-nox)
 
 pdVersion=0.53.1
 pdCache="${TARVELIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarvelin}"

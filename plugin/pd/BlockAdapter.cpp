@@ -67,6 +67,20 @@ void BlockAdapter::pushTickOutput() noexcept
     ringCount += tickSize;
 }
 
+// What pushTickOutput and writeOutputs do for a whole tick through an empty ring, without the ring.
+void BlockAdapter::writeTickOutput (int offset, int numOutputs, float* const* outputs) noexcept
+{
+    for (int c = 0; c < numOutputs; ++c)
+    {
+        float* destination = outputs[c] + offset;
+        if (c < preparedOutputs)
+            std::memcpy (destination, tickOutput.data() + c * tickSize, sizeof (float) * static_cast<size_t> (tickSize));
+        else
+            std::fill (destination, destination + tickSize, 0.0f);
+    }
+    ringRead = (ringRead + tickSize) % ringSize;
+}
+
 void BlockAdapter::writeOutputs (int offset, int count, int numOutputs, float* const* outputs) noexcept
 {
     const int firstPart = std::min (count, ringSize - ringRead);

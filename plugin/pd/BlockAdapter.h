@@ -56,8 +56,17 @@ public:
             if (tickFill == tickSize)
             {
                 tick (static_cast<const float*> (tickInput.data()), tickOutput.data());
-                pushTickOutput();
                 tickFill = 0;
+
+                // With nothing waiting before it, a tick that is the whole chunk goes straight out.
+                if (ringCount == 0 && chunk == tickSize)
+                {
+                    writeTickOutput (done, numOutputs, outputs);
+                    done += chunk;
+                    continue;
+                }
+
+                pushTickOutput();
             }
 
             writeOutputs (done, chunk, numOutputs, outputs);
@@ -75,6 +84,7 @@ private:
     void readInputs (int offset, int count, int numInputs, const float* const* inputs) noexcept;
     void writeOutputs (int offset, int count, int numOutputs, float* const* outputs) noexcept;
     void pushTickOutput() noexcept;
+    void writeTickOutput (int offset, int numOutputs, float* const* outputs) noexcept;
     float* ringChannel (int channel) noexcept  { return ring.data() + channel * ringSize; }
 
     int preparedInputs = 0, preparedOutputs = 0;

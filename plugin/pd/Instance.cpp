@@ -141,6 +141,29 @@ void Instance::sendMessage (const std::string& receiver, const std::string& sele
     libpd_message (receiver.c_str(), selector.c_str(), count, atomScratch.data());
 }
 
+void Instance::sendNumberedFloats (const std::string& receiver, const std::vector<float>& values)
+{
+    if (values.empty())
+        return;
+
+    const auto scope = makeCurrent();
+    sys_lock();
+    auto* const name = gensym (receiver.c_str());
+
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        // Looked up for every list: the patch may bind or unbind the name meanwhile.
+        if (name->s_thing == nullptr)
+            continue;
+
+        SETFLOAT (&atomScratch[0], static_cast<t_float> (i + 1));
+        SETFLOAT (&atomScratch[1], values[i]);
+        pd_list (name->s_thing, &s_list, 2, atomScratch.data());
+    }
+
+    sys_unlock();
+}
+
 void Instance::sendNoteOn (int channel, int pitch, int velocity)
 {
     const auto scope = makeCurrent();
@@ -260,13 +283,17 @@ void Instance::queueOutgoing (dmessage&& record)
 
 void Instance::sendQueuedMessages()
 {
-    const auto scope = makeCurrent();
     dmessage record;
-    while (outgoing.try_dequeue (record))
+    if (! outgoing.try_dequeue (record))
+        return;
+
+    const auto scope = makeCurrent();
+    do
     {
         deliver (record);
         spareOutgoing.try_enqueue (std::move (record));
     }
+    while (outgoing.try_dequeue (record));
 }
 
 void Instance::deliver (dmessage& record)

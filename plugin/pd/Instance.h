@@ -110,6 +110,12 @@ public:
     void sendFloat (const std::string& receiver, float value);
     void sendList (const std::string& receiver, const std::vector<Atom>& list);
     void sendMessage (const std::string& receiver, const std::string& selector, const std::vector<Atom>& list);
+
+    /** Sends the list (n, values[n - 1]) to the receiver for every n from 1, as
+        sendList would one after the other, but in one engine scope and under
+        one engine lock: much cheaper when the lists are many and short.
+    */
+    void sendNumberedFloats (const std::string& receiver, const std::vector<float>& values);
     void sendNoteOn (int channel, int pitch, int velocity);
     void sendControlChange (int channel, int controller, int value);
     void sendProgramChange (int channel, int value);

@@ -3,7 +3,8 @@
 #include "ProgressBar.h"
 
 #include <MidiSequenceFile.h>
-#include <WavFile.h>
+#include <WavReader.h>
+#include <WavWriter.h>
 
 #include <iostream>
 
@@ -71,9 +72,9 @@ void RenderCommand::run (const juce::ArgumentList& argumentList)
     const auto outputFile = CommandArguments::resolve (arguments.takeWord ("the output WAV file"));
     arguments.refuseLeftovers();
 
-    WavFile::Audio input;
-    failUnless (WavFile::read (inputFile, input));
-    const auto sampleRate = options.sampleRate.value_or (input.sampleRate);
+    WavReader input;
+    failUnless (input.open (inputFile));
+    const auto sampleRate = options.sampleRate.value_or (input.getSampleRate());
     juce::MidiMessageSequence midiIn;
 
     if (options.midiIn.has_value())
@@ -81,9 +82,11 @@ void RenderCommand::run (const juce::ArgumentList& argumentList)
 
     const auto plugin = CommandArguments::loadBundle (bundle);
     setUpPlugin (*plugin, options);
-    const auto result = render (*plugin, input.samples, midiIn, { sampleRate, options.blockSizes, options.transport });
 
-    failToWriteUnless (WavFile::write (outputFile, result.audio, sampleRate));
+    // Both files are read and written as the render goes: a long one is never held whole.
+    WavWriter output;
+    failToWriteUnless (output.open (outputFile, plugin->getInstance().getTotalNumOutputChannels(), sampleRate));
+    const auto result = render (*plugin, input, output, midiIn, { sampleRate, options.blockSizes, options.transport });
 
     if (options.midiOut.has_value())
         failToWriteUnless (MidiSequenceFile::write (*options.midiOut, result.midi, sampleRate,
@@ -93,7 +96,7 @@ void RenderCommand::run (const juce::ArgumentList& argumentList)
         saveState (plugin->getInstance(), *options.stateOut);
 }
 
-OfflineRenderer::Result RenderCommand::render (HostedPlugin& plugin, const juce::AudioBuffer<float>& input,
+OfflineRenderer::Result RenderCommand::render (HostedPlugin& plugin, WavReader& input, WavWriter& output,
                                                const juce::MidiMessageSequence& midiIn, OfflineRenderer::Settings settings)
 {
     const auto numInputs = plugin.getInstance().getTotalNumInputChannels();
@@ -101,9 +104,19 @@ OfflineRenderer::Result RenderCommand::render (HostedPlugin& plugin, const juce:
     if (input.getNumChannels() != numInputs)
         warn ("IN has " + juce::String (input.getNumChannels()) + " channels, the plug-in takes " + juce::String (numInputs));
 
+    const OfflineRenderer::Stream stream { input.getNumSamples(),
+                                           [&input] (juce::AudioBuffer<float>& block, int numChannels, int start, int count)
+                                           {
+                                               failUnless (input.read (block, numChannels, start, count));
+                                           },
+                                           [&output] (const juce::AudioBuffer<float>& block, int blockOffset, int, int count)
+                                           {
+                                               failToWriteUnless (output.write (block, blockOffset, count));
+                                           } };
+
     OfflineRenderer renderer (plugin, std::move (settings));
     ProgressBar progress ("rendering");
-    auto result = renderer.render (input, midiIn, [&progress] (double fraction) { progress.show (fraction); });
+    auto result = renderer.render (stream, midiIn, [&progress] (double fraction) { progress.show (fraction); });
 
     if (result.latencyAtEnd != result.latency)
         warn ("the plug-in's latency changed from " + juce::String (result.latency) + " to "

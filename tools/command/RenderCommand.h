@@ -6,6 +6,8 @@
 #include <vector>
 
 class CommandArguments;
+class WavReader;
+class WavWriter;
 
 /** tarvelin render: plays a WAV file (and MIDI) through a plug-in offline. */
 class RenderCommand
@@ -31,7 +33,7 @@ private:
     static std::optional<juce::File> takeFile (CommandArguments& arguments, juce::StringRef option);
 
     static void setUpPlugin (HostedPlugin& plugin, const Options& options);
-    static OfflineRenderer::Result render (HostedPlugin& plugin, const juce::AudioBuffer<float>& input,
+    static OfflineRenderer::Result render (HostedPlugin& plugin, WavReader& input, WavWriter& output,
                                            const juce::MidiMessageSequence& midiIn, OfflineRenderer::Settings settings);
     static void saveState (juce::AudioPluginInstance& instance, const juce::File& file);
 };

@@ -20,14 +20,36 @@ OfflineRenderer::Result OfflineRenderer::render (const juce::AudioBuffer<float>&
                                                  const juce::MidiMessageSequence& midiIn,
                                                  const Progress& progress)
 {
+    juce::AudioBuffer<float> output;
+    output.setSize (plugin.getInstance().getTotalNumOutputChannels(), input.getNumSamples());
+
+    const Stream stream { input.getNumSamples(),
+                          [&input] (juce::AudioBuffer<float>& block, int numChannels, int start, int count)
+                          {
+                              for (int channel = 0; channel < std::min (numChannels, input.getNumChannels()); ++channel)
+                                  block.copyFrom (channel, 0, input, channel, start, count);
+                          },
+                          [&output] (const juce::AudioBuffer<float>& block, int blockOffset, int outputStart, int count)
+                          {
+                              for (int channel = 0; channel < output.getNumChannels(); ++channel)
+                                  output.copyFrom (channel, outputStart, block, channel, blockOffset, count);
+                          } };
+
+    auto result = render (stream, midiIn, progress);
+    result.audio = std::move (output);
+    return result;
+}
+
+OfflineRenderer::Result OfflineRenderer::render (const Stream& stream, const juce::MidiMessageSequence& midiIn,
+                                                 const Progress& progress)
+{
     auto& instance = plugin.getInstance();
     prepare();
 
     Result result;
     result.latency = plugin.readModuleLatency();
-    result.audio.setSize (instance.getTotalNumOutputChannels(), input.getNumSamples());
 
-    const int renderLength = input.getNumSamples() + result.latency;
+    const int renderLength = stream.numSamples + result.latency;
     juce::AudioBuffer<float> block (std::max (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()),
                                     getMaximumBlockSize());
     size_t blockNumber = 0;
@@ -35,7 +57,7 @@ OfflineRenderer::Result OfflineRenderer::render (const juce::AudioBuffer<float>&
     for (int start = 0; start < renderLength; start += block.getNumSamples())
     {
         block.setSize (block.getNumChannels(), getBlockSize (blockNumber++), false, false, true);
-        renderBlock (block, input, midiIn, start, result);
+        renderBlock (block, stream, midiIn, start, result);
 
         if (progress != nullptr)
             progress (std::min (1.0, (double) (start + block.getNumSamples()) / renderLength));
@@ -67,17 +89,17 @@ void OfflineRenderer::release()
     playHead.reset();
 }
 
-void OfflineRenderer::renderBlock (juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& input,
+void OfflineRenderer::renderBlock (juce::AudioBuffer<float>& block, const Stream& stream,
                                    const juce::MidiMessageSequence& midiIn, int start, Result& result)
 {
-    fillBlock (block, input, start);
-    fillMidiBlock (midi, midiIn, start, std::min (start + block.getNumSamples(), input.getNumSamples()));
+    fillBlock (block, stream, start);
+    fillMidiBlock (midi, midiIn, start, std::min (start + block.getNumSamples(), stream.numSamples));
 
     if (playHead.has_value())
         playHead->setBlockStart (start);
 
     plugin.getInstance().processBlock (block, midi);
-    keepAlignedOutput (result, block, start);
+    writeAlignedOutput (stream, block, start, result.latency);
 
     for (const auto event : midi)
         result.midi.addEvent (event.getMessage(), std::max (0, start + event.samplePosition - result.latency));
@@ -85,28 +107,23 @@ void OfflineRenderer::renderBlock (juce::AudioBuffer<float>& block, const juce::
 
 // The first latency samples of the rendered stream are dropped, and what the
 // last block renders past the end.
-void OfflineRenderer::keepAlignedOutput (Result& result, const juce::AudioBuffer<float>& block, int start)
+void OfflineRenderer::writeAlignedOutput (const Stream& stream, const juce::AudioBuffer<float>& block, int start, int latency)
 {
-    const int skipped = juce::jlimit (0, block.getNumSamples(), result.latency - start);
-    const int outputStart = start + skipped - result.latency;
-    const int length = std::min (block.getNumSamples() - skipped, result.audio.getNumSamples() - outputStart);
-
-    if (length <= 0)
-        return;
-
-    for (int channel = 0; channel < result.audio.getNumChannels(); ++channel)
-        result.audio.copyFrom (channel, outputStart, block, channel, skipped, length);
-}
-
-void OfflineRenderer::fillBlock (juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& input, int start) const
-{
-    block.clear();
-    const int numChannels = std::min (input.getNumChannels(), plugin.getInstance().getTotalNumInputChannels());
-    const int length = std::min (block.getNumSamples(), input.getNumSamples() - start);
+    const int skipped = juce::jlimit (0, block.getNumSamples(), latency - start);
+    const int outputStart = start + skipped - latency;
+    const int length = std::min (block.getNumSamples() - skipped, stream.numSamples - outputStart);
 
     if (length > 0)
-        for (int channel = 0; channel < numChannels; ++channel)
-            block.copyFrom (channel, 0, input, channel, start, length);
+        stream.writeOutput (block, skipped, outputStart, length);
+}
+
+void OfflineRenderer::fillBlock (juce::AudioBuffer<float>& block, const Stream& stream, int start) const
+{
+    block.clear();
+    const int length = std::min (block.getNumSamples(), stream.numSamples - start);
+
+    if (length > 0)
+        stream.readInput (block, plugin.getInstance().getTotalNumInputChannels(), start, length);
 }
 
 // The events from start up to (not including) end, placed at their samples in the block.

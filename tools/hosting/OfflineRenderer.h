@@ -39,6 +39,24 @@ public:
     /** Called after each block with the part rendered so far, 0 to 1. */
     using Progress = std::function<void (double)>;
 
+    /** Where a render takes its input from and gives its output to, piece by
+        piece, for audio longer than it should hold in memory.
+    */
+    struct Stream
+    {
+        int numSamples = 0;   // of the input, and so of the output
+
+        /** Fills the first count samples of the block (which is clear), at
+            most numChannels channels of it, with the input from start on.
+        */
+        std::function<void (juce::AudioBuffer<float>& block, int numChannels, int start, int count)> readInput;
+
+        /** Takes count samples of every channel of the block from blockOffset:
+            the output from outputStart on.
+        */
+        std::function<void (const juce::AudioBuffer<float>& block, int blockOffset, int outputStart, int count)> writeOutput;
+    };
+
     OfflineRenderer (HostedPlugin& plugin, Settings settings);
 
     /** Prepares the plug-in, renders, and releases it. MIDI events at or after
@@ -47,15 +65,18 @@ public:
     Result render (const juce::AudioBuffer<float>& input, const juce::MidiMessageSequence& midiIn,
                    const Progress& progress = {});
 
+    /** The same through a stream; the result's audio stays empty. */
+    Result render (const Stream& stream, const juce::MidiMessageSequence& midiIn, const Progress& progress = {});
+
 private:
     int getMaximumBlockSize() const;
     int getBlockSize (size_t blockNumber) const;
     void prepare();
     void release();
-    void renderBlock (juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& input,
+    void renderBlock (juce::AudioBuffer<float>& block, const Stream& stream,
                       const juce::MidiMessageSequence& midiIn, int start, Result& result);
-    void fillBlock (juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& input, int start) const;
-    static void keepAlignedOutput (Result& result, const juce::AudioBuffer<float>& block, int start);
+    void fillBlock (juce::AudioBuffer<float>& block, const Stream& stream, int start) const;
+    static void writeAlignedOutput (const Stream& stream, const juce::AudioBuffer<float>& block, int start, int latency);
     static void fillMidiBlock (juce::MidiBuffer& block, const juce::MidiMessageSequence& sequence, int start, int end);
 
     HostedPlugin& plugin;

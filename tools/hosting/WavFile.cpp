@@ -1,53 +1,26 @@
 #include "WavFile.h"
 
-namespace
-{
-    constexpr int floatBits = 32;
-}
+#include "WavReader.h"
+#include "WavWriter.h"
 
 juce::Result WavFile::read (const juce::File& file, Audio& audio)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    WavReader reader;
 
-    if (reader == nullptr)
-        return juce::Result::fail ("Can't read the audio file " + file.getFullPathName());
+    if (const auto opened = reader.open (file); opened.failed())
+        return opened;
 
-    if (reader->lengthInSamples > std::numeric_limits<int>::max())
-        return juce::Result::fail ("The audio file is too long: " + file.getFullPathName());
-
-    audio.sampleRate = reader->sampleRate;
-    audio.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-
-    if (! reader->read (&audio.samples, 0, (int) reader->lengthInSamples, 0, true, true))
-        return juce::Result::fail ("Can't read the samples of " + file.getFullPathName());
-
-    return juce::Result::ok();
+    audio.sampleRate = reader.getSampleRate();
+    audio.samples.setSize (reader.getNumChannels(), reader.getNumSamples());
+    return reader.read (audio.samples, reader.getNumChannels(), 0, reader.getNumSamples());
 }
 
 juce::Result WavFile::write (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate)
 {
-    if (samples.getNumChannels() == 0)
-        return juce::Result::fail ("The plug-in has no output channel to write to " + file.getFullPathName());
+    WavWriter writer;
 
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    if (const auto opened = writer.open (file, samples.getNumChannels(), sampleRate); opened.failed())
+        return opened;
 
-    if (stream->failedToOpen())
-        return juce::Result::fail ("Can't write " + file.getFullPathName() + ": " + stream->getStatus().getErrorMessage());
-
-    const std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate,
-                                                                                                     (unsigned int) samples.getNumChannels(),
-                                                                                                     floatBits, {}, 0));
-    if (writer == nullptr)
-        return juce::Result::fail ("Can't write a WAV file with " + juce::String (samples.getNumChannels()) + " channels at "
-                                   + juce::String (sampleRate) + " Hz");
-
-    stream.release(); // the writer owns the stream now
-
-    if (! writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples()))
-        return juce::Result::fail ("Can't write the samples to " + file.getFullPathName());
-
-    return juce::Result::ok();
+    return writer.write (samples, 0, samples.getNumSamples());
 }

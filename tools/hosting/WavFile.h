@@ -2,8 +2,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-/*  Audio files read and written through JUCE's audio formats. Output is WAV
-    with 32-bit float samples, so that what the plug-in produced is kept exactly.
+/*  Audio files read and written whole (see WavReader and WavWriter). Output
+    is WAV with 32-bit float samples, so that what the plug-in produced is kept
+    exactly.
 */
 class WavFile
 {

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs the benchmark programs of a build tree and plots their figures:
+#   benchmarks/run.sh BUILD [ROUNDS]
+# Tables go to stdout; BUILD/benchmark-figures gets them as .tsv and the plot
+# as performance.png. The programs run on a display server of their own
+# (xvfb-run): the editor needs one, and JUCE, without DISPLAY, would use any
+# server that happens to be :0 and die with it. The render comparison runs
+# without a display, as on a build machine: with one, JUCE's start in the
+# tarvelin tool costs more. Instruction counts (callgrind) come last.
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+rounds=${2:-30}
+here=$(cd "$(dirname "$0")" && pwd)
+figures="$build/benchmark-figures"
+programs="$build/benchmarks"
+rm -rf "$figures"
+mkdir -p "$figures"
+
+echo "== machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+xvfb-run -a "$programs/tarvelin-shell-benchmarks" --rounds "$rounds" --figures "$figures"
+xvfb-run -a "$programs/tarvelin-editor-load" | tee "$figures/editor-load.txt"
+xvfb-run -a "$programs/tarvelin-host-benchmarks" --rounds "$rounds" --figures "$figures" overhead parallel
+env -u DISPLAY "$programs/tarvelin-host-benchmarks" --rounds "$rounds" --figures "$figures" render
+
+if command -v valgrind >/dev/null; then
+    counts=$(mktemp -d)
+    for program in tarvelin-shell-benchmarks tarvelin-host-benchmarks; do
+        TARVELIN_CALLGRIND_OUT="$counts/$program" xvfb-run -a valgrind -q --tool=callgrind --collect-atstart=no \
+            --callgrind-out-file="$counts/$program" "$programs/$program" --figures "$figures" overhead
+    done
+    rm -rf "$counts"
+fi
+
+echo "== load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
+gnuplot -e "figures='$figures'" "$here/plot.gp"
+echo "== figures and plot in $figures"
