@@ -1,7 +1,52 @@
 #include "ScopedNumericLocale.h"
 
+#include <cstdio>
+
 namespace pd
 {
+
+#if defined (_WIN32)
+
+namespace
+{
+    bool numbersAreC() noexcept
+    {
+        const auto* conventions = localeconv();
+        return conventions != nullptr && conventions->decimal_point != nullptr
+            && conventions->decimal_point[0] == '.' && conventions->decimal_point[1] == 0;
+    }
+}
+
+// The common case, a thread that already reads numbers with a point, costs one
+// test and no allocation. Otherwise the thread takes a locale of its own (or
+// keeps its own) with C numbers until the scope ends.
+ScopedNumericLocale::ScopedNumericLocale() noexcept
+{
+    if (numbersAreC())
+        return;
+
+    previousMode = _configthreadlocale (_ENABLE_PER_THREAD_LOCALE);
+
+    if (previousMode == _ENABLE_PER_THREAD_LOCALE)
+        if (const auto* name = setlocale (LC_NUMERIC, nullptr))
+            std::snprintf (previousNumeric, sizeof (previousNumeric), "%s", name);
+
+    if (previousMode != untouched)
+        setlocale (LC_NUMERIC, "C");
+}
+
+ScopedNumericLocale::~ScopedNumericLocale()
+{
+    if (previousMode == _ENABLE_PER_THREAD_LOCALE)
+    {
+        if (previousNumeric[0] != 0)
+            setlocale (LC_NUMERIC, previousNumeric);
+    }
+    else if (previousMode != untouched)
+        _configthreadlocale (previousMode);
+}
+
+#else
 
 namespace
 {
@@ -36,5 +81,7 @@ ScopedNumericLocale::~ScopedNumericLocale()
 {
     uselocale (previous);
 }
+
+#endif
 
 } // namespace pd

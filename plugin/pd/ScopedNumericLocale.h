@@ -21,7 +21,15 @@ public:
     ScopedNumericLocale& operator= (const ScopedNumericLocale&) = delete;
 
 private:
+   #if defined (_WIN32)
+    // Windows' C library has no uselocale: the thread gets a locale of its own
+    // for the scope, and only when its numbers are not already C's.
+    static constexpr int untouched = -1;
+    int previousMode = untouched;
+    char previousNumeric[64] {};
+   #else
     locale_t previous;
+   #endif
 };
 
 } // namespace pd

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConsoleMessage.h"
+#include "LoadedModule.h"
 
 #include <TarvelinConsoleAccess.h>
 
@@ -15,7 +16,6 @@ class ModuleConsole
 {
 public:
     explicit ModuleConsole (const juce::File& moduleFile);
-    ~ModuleConsole();
 
     /** False when the module isn't loaded or has no console access. */
     bool isAvailable() const noexcept  { return visitConsoles != nullptr; }
@@ -31,8 +31,8 @@ public:
 private:
     using VisitFunction = decltype (&tarvelinVisitConsoles);
 
-    void* moduleHandle = nullptr;
-    VisitFunction visitConsoles = nullptr;
+    const LoadedModule module;
+    const VisitFunction visitConsoles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModuleConsole)
 };

@@ -5,39 +5,17 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
 #include <pluginterfaces/base/ipluginbase.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
-#include <dlfcn.h>
+#include "LoadedModule.h"
 
 namespace
 {
     using GetFactoryFunction = Steinberg::IPluginFactory* (PLUGIN_API*) ();
 
-    // Holds a reference on a module that is already loaded.
-    class LoadedModule
+    Steinberg::IPluginFactory* getFactory (const LoadedModule& module)
     {
-    public:
-        explicit LoadedModule (const juce::File& file)
-            : handle (dlopen (file.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD))
-        {
-        }
-
-        ~LoadedModule()
-        {
-            if (handle != nullptr)
-                dlclose (handle);
-        }
-
-        Steinberg::IPluginFactory* getFactory() const
-        {
-            const auto getFactory = handle != nullptr ? reinterpret_cast<GetFactoryFunction> (dlsym (handle, "GetPluginFactory"))
-                                                      : nullptr;
-            return getFactory != nullptr ? getFactory() : nullptr;
-        }
-
-    private:
-        void* handle;
-
-        JUCE_DECLARE_NON_COPYABLE (LoadedModule)
-    };
+        const auto getPluginFactory = module.findFunction<GetFactoryFunction> ("GetPluginFactory");
+        return getPluginFactory != nullptr ? getPluginFactory() : nullptr;
+    }
 }
 
 std::vector<ModuleFactory::Class> ModuleFactory::readClasses (const juce::File& moduleFile)
@@ -45,7 +23,7 @@ std::vector<ModuleFactory::Class> ModuleFactory::readClasses (const juce::File& 
     const LoadedModule module (moduleFile);
     std::vector<Class> classes;
 
-    if (auto* factory = module.getFactory())
+    if (auto* factory = getFactory (module))
     {
         for (Steinberg::int32 i = 0; i < factory->countClasses(); ++i)
         {
