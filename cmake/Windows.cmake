@@ -20,3 +20,16 @@ target_link_libraries(tarvelin_image_libraries INTERFACE
 
 # JUCE on mingw: no DirectWrite (text goes through GDI), WebView2 or ASIO.
 add_compile_definitions(JUCE_USE_DIRECTWRITE=0 JUCE_WEB_BROWSER=0 JUCE_ASIO=0)
+
+# The lock-free queues are header-only and the same for every system, but the
+# cross compiler doesn't look in the build machine's /usr/include: their
+# folders are linked into a folder of their own.
+set(_hostHeaders "${PROJECT_BINARY_DIR}/host-headers")
+foreach(_folder concurrentqueue readerwriterqueue)
+    if(NOT EXISTS "/usr/include/${_folder}")
+        message(FATAL_ERROR "No /usr/include/${_folder}: run tools/setup.sh first")
+    endif()
+    file(MAKE_DIRECTORY "${_hostHeaders}")
+    file(CREATE_LINK "/usr/include/${_folder}" "${_hostHeaders}/${_folder}" SYMBOLIC)
+endforeach()
+include_directories(SYSTEM "${_hostHeaders}")

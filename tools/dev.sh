@@ -2,9 +2,11 @@
 # The two developer commands:
 #   tools/dev.sh main   set up, build, make the example plug-ins and render audio through them
 #   tools/dev.sh test   set up, build everything, and run the tests
+#   tools/dev.sh windows  cross-build the Windows module and tool, run the module
+#                       checks under Wine and compare them with Linux's
 set -euo pipefail
 
-usage() { echo "usage: tools/dev.sh main|test" >&2; exit 2; }
+usage() { echo "usage: tools/dev.sh main|test|windows" >&2; exit 2; }
 [ $# -eq 1 ] || usage
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,6 +46,17 @@ case "$1" in
     test)
         cmake --build "$build"
         ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)"
+        ;;
+    windows)
+        # The Linux tool and module give the results to compare with, and the
+        # picture program the cross build runs.
+        jobs=${TARVELIN_JOBS:-$(nproc)}
+        cmake --build "$build" --target tarvelin -j "$jobs"
+        TARVELIN_JOBS=$jobs bash "$root/tools/setup-windows.sh"
+        cmake -S "$root" -B "$root/build-windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+              -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MingwToolchain.cmake" -DTARVELIN_NATIVE_BUILD="$build" >/dev/null
+        cmake --build "$root/build-windows" -j "$jobs"
+        bash "$root/tools/wine-checks.sh" "$build" "$root/build-windows"
         ;;
     *)
         usage

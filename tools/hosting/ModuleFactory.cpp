@@ -7,6 +7,8 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include "LoadedModule.h"
 
+#include <cstring>
+
 namespace
 {
     using GetFactoryFunction = Steinberg::IPluginFactory* (PLUGIN_API*) ();
@@ -41,7 +43,14 @@ std::vector<ModuleFactory::Class> ModuleFactory::readClasses (const juce::File& 
     return classes;
 }
 
+// The SDK's own text of the ID: on Windows the 16 bytes are laid out as a COM
+// GUID (the first three fields little-endian), and the text is the same as on
+// other systems.
 juce::String ModuleFactory::classIdToText (const char* classId)
 {
-    return juce::String::toHexString (classId, 16, 0).toUpperCase();
+    Steinberg::TUID bytes {};
+    std::memcpy (bytes, classId, sizeof (bytes));
+    Steinberg::char8 text[33] {};
+    Steinberg::FUID::fromTUID (bytes).toString (text);
+    return juce::String (text);
 }
