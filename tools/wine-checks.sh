@@ -23,6 +23,11 @@ export WINEPREFIX="$work/wine-prefix" WINEDEBUG=-all
 tool_linux()   { "$linuxBuild/tools/tarvelin" "$@"; }
 tool_windows() { "$wine64" "$windowsBuild/tools/tarvelin.exe" "$@"; }
 
+# Windows programs under Wine show their windows on Wine's X display.
+tool_windows_on_display() {
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$wine64" "$windowsBuild/tools/tarvelin.exe" "$@"
+}
+
 # The inputs, the same files for both platforms.
 prepare_folder() {
     local folder="$work/$1"
@@ -110,6 +115,28 @@ run_crossed_state() {
         --state-in "../$other/out/saved.state" --state-out out/from-other.state
 }
 
+# The editor and its console window in real windows. Text is drawn by each
+# system's font rasteriser (FreeType, GDI), so the pictures are compared by
+# their sizes; the pictures themselves are kept in pictures/.
+take_pictures() {
+    local platform=$1 tool=$2 folder="$work/$1/pictures" status=0
+    mkdir -p "$folder"
+    (cd "$work/$platform" && "$tool" snapshot bundles/StereoGainPan.vst3 pictures/StereoGainPan.png \
+        --console pictures/Console.png) >/dev/null 2>&1 || status=$?
+    {
+        echo "exit status $status"
+        png_size "$folder/StereoGainPan.png"
+        png_size "$folder/Console.png"
+    } >"$work/$platform/results/snapshot-sizes"
+}
+
+# WIDTH x HEIGHT from the PNG header (big-endian, after the signature and "IHDR").
+png_size() {
+    [ -f "$1" ] || { echo "no $(basename "$1")"; return; }
+    od -An -v -tu1 -j16 -N8 "$1" | awk -v name="$(basename "$1")" \
+        '{ print name ": " ($1 * 16777216 + $2 * 65536 + $3 * 256 + $4) " x " ($5 * 16777216 + $6 * 65536 + $7 * 256 + $8) }'
+}
+
 # The module joins the configuration's paths with the platform's separator.
 check_configuration_paths() {
     local platform=$1 folder=$2 separator=$3 output="$work/$1/results/info-built-paths"
@@ -167,6 +194,8 @@ run_checks linux "$builtBundle"
 run_checks windows "$builtBundle"
 run_crossed_state linux windows
 run_crossed_state windows linux
+take_pictures linux tool_linux
+take_pictures windows tool_windows_on_display
 
 failures=0
 echo "wine-checks: Linux and Windows results"

@@ -84,17 +84,23 @@ std::vector<DisplayConnection::WindowId> DisplayConnection::findShownChildren (W
     return search.shown;
 }
 
+// The client area, as on X11 where the window manager's frame is another window.
 juce::Rectangle<int> DisplayConnection::getScreenBounds (WindowId window) const
 {
-    RECT bounds {};
+    RECT client {};
+    POINT topLeft {};
 
-    if (! GetWindowRect (toHandle (window), &bounds))
+    if (! GetClientRect (toHandle (window), &client) || ! ClientToScreen (toHandle (window), &topLeft))
         return {};
 
-    return { bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top };
+    return { topLeft.x, topLeft.y, client.right - client.left, client.bottom - client.top };
 }
 
-// Copied from the screen, as it shows, with the module's window inside.
+/*  Copied from the screen, as it shows, with the module's window inside. JUCE
+    7.0.5 paints what its components ask to repaint on the display's vertical
+    blank, which Wine 8's DXGI never reports (WaitForVBlank is a stub there):
+    the windows are asked to repaint wholly first, as when they are uncovered.
+*/
 juce::Image DisplayConnection::takePicture (WindowId window) const
 {
     const auto bounds = getScreenBounds (window);
@@ -102,6 +108,7 @@ juce::Image DisplayConnection::takePicture (WindowId window) const
     if (! IsWindowVisible (toHandle (window)) || bounds.isEmpty())
         return {};
 
+    RedrawWindow (toHandle (window), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     juce::Image image (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false);
     auto* screen = GetDC (nullptr);
     auto* memory = CreateCompatibleDC (screen);
