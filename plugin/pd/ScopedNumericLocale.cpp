@@ -1,50 +1,29 @@
 #include "ScopedNumericLocale.h"
 
-#include <cstdio>
+#include <cstring>
 
 namespace pd
 {
 
 #if defined (_WIN32)
 
-namespace
-{
-    bool numbersAreC() noexcept
-    {
-        const auto* conventions = localeconv();
-        return conventions != nullptr && conventions->decimal_point != nullptr
-            && conventions->decimal_point[0] == '.' && conventions->decimal_point[1] == 0;
-    }
-}
-
-// The common case, a thread that already reads numbers with a point, costs one
-// test and no allocation. Otherwise the thread takes a locale of its own (or
-// keeps its own) with C numbers until the scope ends.
+/*  The module's C library, msvcrt.dll, has no per-thread locales (mingw's
+    _configthreadlocale refuses them). Its locale is shared only with other
+    programs built on it: a host built with Microsoft's compilers has a C library
+    of its own, whose locale never reaches the engine. When something has given
+    msvcrt another decimal point, its numbers are set back to C for good, as
+    libpd itself does: restoring them could switch another engine thread that
+    is reading a number.
+*/
 ScopedNumericLocale::ScopedNumericLocale() noexcept
 {
-    if (numbersAreC())
-        return;
+    const auto* conventions = localeconv();
 
-    previousMode = _configthreadlocale (_ENABLE_PER_THREAD_LOCALE);
-
-    if (previousMode == _ENABLE_PER_THREAD_LOCALE)
-        if (const auto* name = setlocale (LC_NUMERIC, nullptr))
-            std::snprintf (previousNumeric, sizeof (previousNumeric), "%s", name);
-
-    if (previousMode != untouched)
+    if (conventions == nullptr || conventions->decimal_point == nullptr || std::strcmp (conventions->decimal_point, ".") != 0)
         setlocale (LC_NUMERIC, "C");
 }
 
-ScopedNumericLocale::~ScopedNumericLocale()
-{
-    if (previousMode == _ENABLE_PER_THREAD_LOCALE)
-    {
-        if (previousNumeric[0] != 0)
-            setlocale (LC_NUMERIC, previousNumeric);
-    }
-    else if (previousMode != untouched)
-        _configthreadlocale (previousMode);
-}
+ScopedNumericLocale::~ScopedNumericLocale() = default;
 
 #else
 

@@ -10,6 +10,8 @@ namespace pd
     numeric locale. Installing it for the whole process would change the
     host's own number formatting; this switches only the calling thread, keeps
     its other categories (UTF-8 text stays UTF-8), and restores it afterwards.
+    On Windows the module's C library has no per-thread locales; see the
+    implementation.
 */
 class ScopedNumericLocale
 {
@@ -21,13 +23,7 @@ public:
     ScopedNumericLocale& operator= (const ScopedNumericLocale&) = delete;
 
 private:
-   #if defined (_WIN32)
-    // Windows' C library has no uselocale: the thread gets a locale of its own
-    // for the scope, and only when its numbers are not already C's.
-    static constexpr int untouched = -1;
-    int previousMode = untouched;
-    char previousNumeric[64] {};
-   #else
+   #if ! defined (_WIN32)
     locale_t previous;
    #endif
 };
