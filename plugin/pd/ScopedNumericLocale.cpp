@@ -1,6 +1,6 @@
 #include "ScopedNumericLocale.h"
 
-#include <cstring>
+#include <cstdlib>
 
 namespace pd
 {
@@ -13,13 +13,12 @@ namespace pd
     of its own, whose locale never reaches the engine. When something has given
     msvcrt another decimal point, its numbers are set back to C for good, as
     libpd itself does: restoring them could switch another engine thread that
-    is reading a number.
+    is reading a number. The test reads a number as the engine does: msvcrt's
+    localeconv may still show the decimal point of an earlier locale.
 */
 ScopedNumericLocale::ScopedNumericLocale() noexcept
 {
-    const auto* conventions = localeconv();
-
-    if (conventions == nullptr || conventions->decimal_point == nullptr || std::strcmp (conventions->decimal_point, ".") != 0)
+    if (std::strtod ("0.5", nullptr) != 0.5)
         setlocale (LC_NUMERIC, "C");
 }
 
