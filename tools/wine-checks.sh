@@ -4,8 +4,9 @@
 # Wine prefix made fresh for the run. Every check runs in the platform's own
 # folder with the same relative paths, and what it prints and the files it
 # writes must be the same bytes on both, the saved states included (with the
-# module's VST2-compatible header inside them). Paths the tools print are left out; where the module joins a path
-# itself, the platform's separator is checked instead.
+# module's VST2-compatible header inside them). Paths the tools print are left
+# out; where the module joins a path itself, the platform's separator is
+# checked instead.
 #   tools/wine-checks.sh LINUX_BUILD WINDOWS_BUILD
 set -euo pipefail
 
@@ -18,7 +19,9 @@ builtBundle=plugin/Tarvelin_artefacts/Release/VST3/Tarvelin.vst3
 
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-export WINEPREFIX="$work/wine-prefix" WINEDEBUG=-all
+# Without Wine's .NET and HTML engines (mscoree, mshtml), wineboot neither
+# installs nor offers to download them: the tools need neither.
+export WINEPREFIX="$work/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 tool_linux()   { "$linuxBuild/tools/tarvelin" "$@"; }
 tool_windows() { "$wine64" "$windowsBuild/tools/tarvelin.exe" "$@"; }
@@ -53,12 +56,18 @@ check() {
     echo "exit status $status" >>"$results/$name.stdout"
 }
 
+# make_bundle PLATFORM MODULE NAME SOURCE: the plug-in NAME from the patch and
+# configuration SOURCE, made by the platform's tool.
+make_bundle() {
+    (cd "$work/$1" && "tool_$1" new "$3" --patch "sources/$4.pd" --config "sources/$4.txt" --into bundles --module "$2") >/dev/null
+}
+
 make_plugins() {
     local platform=$1 module=$2 name
     for name in Through Transpose Broken Keeper StereoGainPan TempoDelay; do
-        check "$platform" "new-$name" new "$name" --patch "sources/$name.pd" --config "sources/$name.txt" --into bundles --module "$module"
+        make_bundle "$platform" "$module" "$name" "$name"
     done
-    check "$platform" new-MixedCASEName12 new MixedCASEName12 --patch sources/Through.pd --config sources/Through.txt --into bundles --module "$module"
+    make_bundle "$platform" "$module" MixedCASEName12 Through
 }
 
 # A renamed module file on its own, with its patch and configuration beside it:
@@ -70,7 +79,7 @@ make_single_file_plugin() {
         cp "$work/$platform/sources/Through.pd" "$folder/Echo.pd"
         cp "$work/$platform/sources/Through.txt" "$folder/Echo.txt"
     else
-        check "$platform" new-Echo new Echo --patch sources/Through.pd --config sources/Through.txt --into bundles --module "$module"
+        make_bundle "$platform" "$module" Echo Through
     fi
 }
 
@@ -145,27 +154,28 @@ check_configuration_paths() {
         "$folder${separator}Tarvelin.txt" "$folder${separator}Tarvelin${separator}Tarvelin.txt" | cmp -s - "$output"
 }
 
+failures=0
+
+# expect_same FILE OTHER LABEL: counts a failure unless both hold the same bytes.
+expect_same() {
+    if cmp -s "$1" "$2"; then
+        printf '  same     %s\n' "$3"
+    else
+        printf '  DIFFERS  %s\n' "$3"
+        failures=$((failures + 1))
+    fi
+}
+
 compare() {
-    local failures=0 file name
+    local file name
     for file in "$work"/linux/results/* "$work"/linux/out/*; do
         name=${file#"$work/linux/"}
-        if cmp -s "$file" "$work/windows/$name"; then
-            printf '  same     %s\n' "$name"
-        else
-            printf '  DIFFERS  %s\n' "$name"
-            failures=$((failures + 1))
-        fi
+        expect_same "$file" "$work/windows/$name" "$name"
     done
     # A restored state saves as it was saved.
     for name in resaved from-other; do
-        if cmp -s "$work/linux/out/saved.state" "$work/linux/out/$name.state"; then
-            printf '  same     out/saved.state and out/%s.state\n' "$name"
-        else
-            printf '  DIFFERS  out/saved.state and out/%s.state\n' "$name"
-            failures=$((failures + 1))
-        fi
+        expect_same "$work/linux/out/saved.state" "$work/linux/out/$name.state" "out/saved.state and out/$name.state"
     done
-    return $failures
 }
 
 rm -rf "$work"
@@ -185,7 +195,6 @@ make_plugins linux "$linuxModule"
 make_plugins windows "$windowsModulePath"
 make_single_file_plugin linux "$linuxModule"
 make_single_file_plugin windows "$windowsModule"
-rm "$work"/*/results/new-*
 
 cp -r "$linuxModule" "$work/linux/"
 cp -r "$windowsModule" "$work/windows/"
@@ -197,12 +206,11 @@ run_crossed_state windows linux
 take_pictures linux tool_linux
 take_pictures windows tool_windows_on_display
 
-failures=0
 echo "wine-checks: Linux and Windows results"
-compare || failures=$?
+compare
 
 echo "wine-checks: configuration paths joined by the module"
-check_configuration_paths linux "$work/linux/Tarvelin.vst3/Contents/x86_64-linux" / && echo "  Linux    /" || { echo "  Linux    WRONG"; failures=$((failures + 1)); }
+check_configuration_paths linux "$work/linux/Tarvelin.vst3/Contents/$(uname -m)-linux" / && echo "  Linux    /" || { echo "  Linux    WRONG"; failures=$((failures + 1)); }
 windowsFolder="Z:${work//\//\\}\\windows\\Tarvelin.vst3\\Contents\\x86_64-win"
 check_configuration_paths windows "$windowsFolder" '\' && echo '  Windows  \' || { echo "  Windows  WRONG"; failures=$((failures + 1)); }
 "$wineserver" -k || true
