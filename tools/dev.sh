@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The two developer commands:
+# The developer commands:
 #   tools/dev.sh main   set up, build, make the example plug-ins and render audio through them
 #   tools/dev.sh test   set up, build everything, and run the tests
 #   tools/dev.sh windows  cross-build the Windows module and tool, run the module
