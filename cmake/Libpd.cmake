@@ -41,7 +41,17 @@ target_compile_definitions(libpd
     PUBLIC PDINSTANCE=1 PDTHREADS=1
     # The plug-in must not change its host's locale; numbers are read under a
     # per-thread C locale instead.
-    PRIVATE PD USEAPI_DUMMY HAVE_UNISTD_H HAVE_LIBDL HAVE_ALLOCA_H LIBPD_NO_NUMERIC=1)
+    PRIVATE PD USEAPI_DUMMY HAVE_UNISTD_H LIBPD_NO_NUMERIC=1)
 target_compile_options(libpd PRIVATE -w -O3)
 find_package(Threads REQUIRED)
 target_link_libraries(libpd PUBLIC Threads::Threads ${CMAKE_DL_LIBS} m)
+
+if(WIN32)
+    # m_pd.h makes EXTERN a DLL import on Windows: the engine is linked in, and
+    # its symbols stay out of the module's exports.
+    target_compile_definitions(libpd PUBLIC EXTERN=extern PRIVATE WINVER=0x0601 _WIN32_WINNT=0x0601)
+    target_compile_options(libpd PUBLIC -mms-bitfields)
+    target_link_libraries(libpd PUBLIC ws2_32)
+else()
+    target_compile_definitions(libpd PRIVATE HAVE_LIBDL HAVE_ALLOCA_H)
+endif()

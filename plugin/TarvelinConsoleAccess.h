@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TarvelinPlatform.h"
+
 /*  Lets a host program read the consoles of the plug-ins it has loaded from
     this module, for tools that report a patch's problems without a window.
     The host finds the function in the loaded module by its name.
@@ -14,13 +16,13 @@ extern "C"
     /** Files what the patches have printed so far, then visits the messages
         of every live plug-in of this module at every level.
     */
-    __attribute__ ((visibility ("default")))
+    TARVELIN_MODULE_EXPORT
     void tarvelinVisitConsoles (TarvelinConsoleVisitor visitor, void* context);
 
     /** How many plug-ins of this module are alive, how many of them have an
         editor, and how many windows the module has on the desktop: a host
         checks with them that nothing is left behind. Message thread only.
     */
-    __attribute__ ((visibility ("default")))
+    TARVELIN_MODULE_EXPORT
     void tarvelinCountLiveObjects (int* plugins, int* editors, int* windows);
 }

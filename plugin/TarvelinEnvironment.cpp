@@ -1,4 +1,5 @@
 #include "TarvelinEnvironment.h"
+#include "TarvelinPlatform.h"
 #include "TarvelinValueReaders.h"
 
 #include <m_pd.h>
@@ -10,8 +11,7 @@
 namespace
 {
     constexpr auto pluginVersion = "1.0.3";
-    constexpr auto separator = "/";
-    constexpr auto moduleExtensions = "so;dll;vst3";
+    constexpr auto separator = TarvelinPlatform::pathSeparator;
 
     // Bits of definedOptions, one per single-valued option.
     enum OptionBit
@@ -80,7 +80,7 @@ namespace
 
     bool isAcceptableModule (const juce::File& file)
     {
-        return file.getFullPathName().isNotEmpty() && file.exists() && file.hasFileExtension (moduleExtensions);
+        return file.getFullPathName().isNotEmpty() && file.exists() && file.hasFileExtension (TarvelinPlatform::moduleExtensions);
     }
 
     std::string trimEnd (std::string text, const char* characters)

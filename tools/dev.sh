@@ -3,9 +3,11 @@
 #   tools/dev.sh main   set up, build, make the example plug-ins and render audio through them
 #   tools/dev.sh test   set up, build everything, and run the tests
 #   tools/dev.sh bench  set up, build the benchmarks and print their figures (docs/performance.md)
+#   tools/dev.sh windows  cross-build the Windows module and tool, run the module
+#                       checks under Wine and compare them with Linux's
 set -euo pipefail
 
-usage() { echo "usage: tools/dev.sh main|test|bench" >&2; exit 2; }
+usage() { echo "usage: tools/dev.sh main|test|bench|windows" >&2; exit 2; }
 [ $# -eq 1 ] || usage
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -50,6 +52,17 @@ case "$1" in
         # Figures, not tests: the benchmark programs are built only here.
         cmake --build "$build" --target tarvelin-benchmark-programs
         bash "$root/benchmarks/run.sh" "$build"
+        ;;
+    windows)
+        # The Linux tool and module give the results to compare with, and the
+        # picture program the cross build runs.
+        jobs=${TARVELIN_JOBS:-$(nproc)}
+        cmake --build "$build" --target tarvelin -j "$jobs"
+        TARVELIN_JOBS=$jobs bash "$root/tools/setup-windows.sh"
+        cmake -S "$root" -B "$root/build-windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+              -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MingwToolchain.cmake" -DTARVELIN_NATIVE_BUILD="$build" >/dev/null
+        cmake --build "$root/build-windows" -j "$jobs"
+        bash "$root/tools/wine-checks.sh" "$build" "$root/build-windows"
         ;;
     *)
         usage

@@ -1,11 +1,11 @@
 #include "AboutPatch.h"
 #include "AboutTarvelin.h"
 #include "TarvelinEnvironment.h"
+#include "TarvelinPlatform.h"
 
 namespace
 {
     constexpr auto shellName = "Tarvelin";
-    constexpr auto separator = "/";
 
     constexpr auto shellText = "Hey! Are you in a hurry? You're not supposed to use the plugin like this! "
                                "The Tarvelin plugin is a meta plugins. It means that the plugin of the "
@@ -41,7 +41,7 @@ juce::String AboutPatch::makeText (const TarvelinEnvironment& environment)
     if (environment.description.empty())
         return noDocumentationText;
 
-    const juce::File file (fromUTF8 (environment.patchDirectory + separator + environment.description));
+    const juce::File file (fromUTF8 (environment.patchDirectory + TarvelinPlatform::pathSeparator + environment.description));
     return file.exists() ? file.loadFileAsString() : fromUTF8 (environment.description);
 }
 

@@ -1,6 +1,7 @@
 #include "TarvelinEditor.h"
 #include "TarvLookAndFeel.h"
 #include "TarvelinAudioProcessor.h"
+#include "TarvelinPlatform.h"
 
 #include <pd/Gui.h>
 #include <pd/Patch.h>
@@ -48,7 +49,7 @@ const juce::Image& getBackgroundImage (const TarvelinEnvironment& environment)
     if (environment.image.empty())
         return none;
 
-    const auto path = environment.patchDirectory + "/" + environment.image;
+    const auto path = environment.patchDirectory + TarvelinPlatform::pathSeparator + environment.image;
     auto found = images.find (path);
 
     if (found == images.end())

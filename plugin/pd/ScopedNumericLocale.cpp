@@ -1,7 +1,30 @@
 #include "ScopedNumericLocale.h"
 
+#include <cstdlib>
+
 namespace pd
 {
+
+#if defined (_WIN32)
+
+/*  The module's C library, msvcrt.dll, has no per-thread locales (mingw's
+    _configthreadlocale refuses them). Its locale is shared only with other
+    programs built on it: a host built with Microsoft's compilers has a C library
+    of its own, whose locale never reaches the engine. When something has given
+    msvcrt another decimal point, its numbers are set back to C for good, as
+    libpd itself does: restoring them could switch another engine thread that
+    is reading a number. The test reads a number as the engine does: msvcrt's
+    localeconv may still show the decimal point of an earlier locale.
+*/
+ScopedNumericLocale::ScopedNumericLocale() noexcept
+{
+    if (std::strtod ("0.5", nullptr) != 0.5)
+        setlocale (LC_NUMERIC, "C");
+}
+
+ScopedNumericLocale::~ScopedNumericLocale() = default;
+
+#else
 
 namespace
 {
@@ -36,5 +59,7 @@ ScopedNumericLocale::~ScopedNumericLocale()
 {
     uselocale (previous);
 }
+
+#endif
 
 } // namespace pd

@@ -10,6 +10,8 @@ namespace pd
     numeric locale. Installing it for the whole process would change the
     host's own number formatting; this switches only the calling thread, keeps
     its other categories (UTF-8 text stays UTF-8), and restores it afterwards.
+    On Windows the module's C library has no per-thread locales; see the
+    implementation.
 */
 class ScopedNumericLocale
 {
@@ -21,7 +23,9 @@ public:
     ScopedNumericLocale& operator= (const ScopedNumericLocale&) = delete;
 
 private:
+   #if ! defined (_WIN32)
     locale_t previous;
+   #endif
 };
 
 } // namespace pd

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -10,16 +11,17 @@
     a window is on the screen, take its picture as the display shows it (with
     the child windows in it, such as the module's own window embedded in the
     host's), and press and move the pointer as a user does, through the
-    display's test extension, so that the events come from the display server.
+    display's test extension (on Windows, the system's input queue), so that
+    the events come from the display server.
 
-    Xlib is kept inside the implementation: its names clash with JUCE's.
-    Message thread only.
+    Xlib and the Windows headers are kept inside the implementations: their
+    names clash with JUCE's. Message thread only.
 */
 class DisplayConnection
 {
 public:
-    /** An X window; 0 is none. */
-    using WindowId = unsigned long;
+    /** A window (an X window, or a window handle on Windows); 0 is none. */
+    using WindowId = std::uintptr_t;
 
     DisplayConnection();
     ~DisplayConnection();

@@ -27,7 +27,7 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundleFolder
 {
     const PluginBundle bundle (bundleFolder);
 
-    if (! bundleFolder.isDirectory() || ! bundle.getModuleFile().existsAsFile())
+    if (! bundleFolder.exists() || ! bundle.getModuleFile().existsAsFile())
     {
         error = "No plug-in bundle at " + bundleFolder.getFullPathName() + " (no module " + bundle.getModuleFile().getFullPathName() + ")";
         return {};
@@ -35,7 +35,7 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundleFolder
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundleFolder.getFullPathName());
+    format.findAllTypesForFile (types, bundle.getFileForHosts().getFullPathName());
 
     if (types.isEmpty())
     {

@@ -2,7 +2,6 @@
 
 #include <TarvelinConsole.h>
 
-#include <dlfcn.h>
 
 namespace
 {
@@ -22,19 +21,10 @@ namespace
 }
 
 ModuleConsole::ModuleConsole (const juce::File& moduleFile)
-    : moduleHandle (dlopen (moduleFile.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD))
+    : module (moduleFile),
+      visitConsoles (module.findFunction<VisitFunction> ("tarvelinVisitConsoles")),
+      countObjects (module.findFunction<CountFunction> ("tarvelinCountLiveObjects"))
 {
-    if (moduleHandle != nullptr)
-    {
-        visitConsoles = reinterpret_cast<VisitFunction> (dlsym (moduleHandle, "tarvelinVisitConsoles"));
-        countObjects = reinterpret_cast<CountFunction> (dlsym (moduleHandle, "tarvelinCountLiveObjects"));
-    }
-}
-
-ModuleConsole::~ModuleConsole()
-{
-    if (moduleHandle != nullptr)
-        dlclose (moduleHandle);
 }
 
 std::vector<ConsoleMessage> ModuleConsole::read (int instance) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConsoleMessage.h"
+#include "LoadedModule.h"
 
 #include <TarvelinConsoleAccess.h>
 
@@ -17,7 +18,6 @@ class ModuleConsole
 {
 public:
     explicit ModuleConsole (const juce::File& moduleFile);
-    ~ModuleConsole();
 
     /** What the module has alive: plug-ins, those with an editor, windows. */
     struct LiveObjects
@@ -53,9 +53,9 @@ private:
     using VisitFunction = decltype (&tarvelinVisitConsoles);
     using CountFunction = decltype (&tarvelinCountLiveObjects);
 
-    void* moduleHandle = nullptr;
-    VisitFunction visitConsoles = nullptr;
-    CountFunction countObjects = nullptr;
+    const LoadedModule module;
+    const VisitFunction visitConsoles;
+    const CountFunction countObjects;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModuleConsole)
 };

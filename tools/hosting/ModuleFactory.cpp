@@ -5,39 +5,19 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
 #include <pluginterfaces/base/ipluginbase.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
-#include <dlfcn.h>
+#include "LoadedModule.h"
+
+#include <cstring>
 
 namespace
 {
     using GetFactoryFunction = Steinberg::IPluginFactory* (PLUGIN_API*) ();
 
-    // Holds a reference on a module that is already loaded.
-    class LoadedModule
+    Steinberg::IPluginFactory* getFactory (const LoadedModule& module)
     {
-    public:
-        explicit LoadedModule (const juce::File& file)
-            : handle (dlopen (file.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD))
-        {
-        }
-
-        ~LoadedModule()
-        {
-            if (handle != nullptr)
-                dlclose (handle);
-        }
-
-        Steinberg::IPluginFactory* getFactory() const
-        {
-            const auto getFactory = handle != nullptr ? reinterpret_cast<GetFactoryFunction> (dlsym (handle, "GetPluginFactory"))
-                                                      : nullptr;
-            return getFactory != nullptr ? getFactory() : nullptr;
-        }
-
-    private:
-        void* handle;
-
-        JUCE_DECLARE_NON_COPYABLE (LoadedModule)
-    };
+        const auto getPluginFactory = module.findFunction<GetFactoryFunction> ("GetPluginFactory");
+        return getPluginFactory != nullptr ? getPluginFactory() : nullptr;
+    }
 }
 
 std::vector<ModuleFactory::Class> ModuleFactory::readClasses (const juce::File& moduleFile)
@@ -45,7 +25,7 @@ std::vector<ModuleFactory::Class> ModuleFactory::readClasses (const juce::File& 
     const LoadedModule module (moduleFile);
     std::vector<Class> classes;
 
-    if (auto* factory = module.getFactory())
+    if (auto* factory = getFactory (module))
     {
         for (Steinberg::int32 i = 0; i < factory->countClasses(); ++i)
         {
@@ -63,7 +43,14 @@ std::vector<ModuleFactory::Class> ModuleFactory::readClasses (const juce::File& 
     return classes;
 }
 
+// The SDK's own text of the ID: on Windows the 16 bytes are laid out as a COM
+// GUID (the first three fields little-endian), and the text is the same as on
+// other systems.
 juce::String ModuleFactory::classIdToText (const char* classId)
 {
-    return juce::String::toHexString (classId, 16, 0).toUpperCase();
+    Steinberg::TUID bytes {};
+    std::memcpy (bytes, classId, sizeof (bytes));
+    Steinberg::char8 text[33] {};
+    Steinberg::FUID::fromTUID (bytes).toString (text);
+    return juce::String (text);
 }

@@ -21,6 +21,6 @@ public:
     /** The module must be loaded already; nothing when it isn't or has no factory. */
     static std::vector<Class> readClasses (const juce::File& moduleFile);
 
-    /** A 16-byte VST3 class ID as 32 upper-case hexadecimal digits. */
+    /** A 16-byte VST3 class ID as 32 upper-case hexadecimal digits, as the SDK writes it. */
     static juce::String classIdToText (const char* classId);
 };

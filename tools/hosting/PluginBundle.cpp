@@ -1,16 +1,34 @@
 #include "PluginBundle.h"
 
-#include <sys/utsname.h>
-
+#if JUCE_WINDOWS
 namespace
 {
     // The folder for this machine's modules, named as VST3 hosts look for it.
+    juce::String getModuleFolderName()  { return "x86_64-win"; }
+
+    constexpr auto moduleExtension = ".vst3";
+
+    // JUCE 7.0.5's VST3 hosting on Windows loads the module file, not the bundle.
+    constexpr bool hostsLoadTheModuleFile = true;
+}
+#else
+ #include <sys/utsname.h>
+
+namespace
+{
     juce::String getModuleFolderName()
     {
         struct utsname system {};
         return juce::String (uname (&system) == 0 ? system.machine : "x86_64") + "-linux";
     }
 
+    constexpr auto moduleExtension = ".so";
+    constexpr bool hostsLoadTheModuleFile = false;
+}
+#endif
+
+namespace
+{
     bool isReservedOnWindows (const juce::String& name)
     {
         static const juce::StringArray deviceNames { "CON", "PRN", "AUX", "NUL",
@@ -35,7 +53,15 @@ juce::String PluginBundle::getName() const
 
 juce::File PluginBundle::getModuleFile() const
 {
-    return folder.getChildFile ("Contents").getChildFile (getModuleFolderName()).getChildFile (getName() + ".so");
+    if (folder.existsAsFile())
+        return folder;
+
+    return folder.getChildFile ("Contents").getChildFile (getModuleFolderName()).getChildFile (getName() + moduleExtension);
+}
+
+juce::File PluginBundle::getFileForHosts() const
+{
+    return hostsLoadTheModuleFile ? getModuleFile() : folder;
 }
 
 juce::File PluginBundle::getPatchFile() const

@@ -2,10 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
-/*  A plug-in as it lies on disk: NAME.vst3/Contents/<machine>-linux/NAME.so with
-    NAME.pd and NAME.txt beside the module. The module takes its name from its
-    file name, so a renamed real copy of a bundle is another plug-in; a link
-    would not be (the system loads one module per file).
+/*  A plug-in as it lies on disk: NAME.vst3/Contents/<machine>-linux/NAME.so
+    (NAME.vst3/Contents/x86_64-win/NAME.vst3 on Windows) with NAME.pd and
+    NAME.txt beside the module; or, on Windows, the module file NAME.vst3 alone
+    with the patch and the configuration beside it. The module takes its name
+    from its file name, so a renamed real copy of a bundle is another plug-in;
+    a link would not be (the system loads one module per file).
 */
 class PluginBundle
 {
@@ -18,11 +20,15 @@ public:
         juce::File configuration;
     };
 
+    /** A bundle folder, or a module file on its own. */
     explicit PluginBundle (const juce::File& bundleFolder);
 
     juce::String getName() const;
     const juce::File& getFolder() const noexcept  { return folder; }
     juce::File getModuleFile() const;
+
+    /** What JUCE's VST3 hosting is given to load the plug-in. */
+    juce::File getFileForHosts() const;
     juce::File getPatchFile() const;
     juce::File getConfigurationFile() const;
 

@@ -1,0 +1,170 @@
+#include "DisplayConnection.h"
+
+// The display connection on Windows: the desktop's windows through user32,
+// pictures through GDI, the pointer through SendInput.
+#include <windows.h>
+
+namespace
+{
+    HWND toHandle (DisplayConnection::WindowId window)
+    {
+        return reinterpret_cast<HWND> (window);
+    }
+
+    juce::String getTitle (HWND window)
+    {
+        wchar_t title[512] {};
+        GetWindowTextW (window, title, (int) std::size (title));
+        return juce::String (title);
+    }
+
+    struct TitleSearch
+    {
+        juce::String title;
+        HWND found = nullptr;
+    };
+
+    BOOL CALLBACK checkTitle (HWND window, LPARAM search)
+    {
+        auto& s = *reinterpret_cast<TitleSearch*> (search);
+
+        if (IsWindowVisible (window) && getTitle (window) == s.title)
+        {
+            s.found = window;
+            return FALSE;
+        }
+
+        return TRUE;
+    }
+
+    struct ChildSearch
+    {
+        HWND parent;
+        std::vector<DisplayConnection::WindowId> shown;
+    };
+
+    // EnumChildWindows visits every descendant: only the direct children are kept.
+    BOOL CALLBACK addShownChild (HWND window, LPARAM search)
+    {
+        auto& s = *reinterpret_cast<ChildSearch*> (search);
+
+        if (GetParent (window) == s.parent && IsWindowVisible (window))
+            s.shown.push_back (reinterpret_cast<DisplayConnection::WindowId> (window));
+
+        return TRUE;
+    }
+
+    void sendMouse (DWORD flags)
+    {
+        INPUT input {};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        SendInput (1, &input, sizeof (input));
+    }
+}
+
+DisplayConnection::DisplayConnection()
+    : display (GetDesktopWindow())
+{
+}
+
+DisplayConnection::~DisplayConnection() = default;
+
+DisplayConnection::WindowId DisplayConnection::findWindow (const juce::String& title) const
+{
+    TitleSearch search { title };
+    EnumWindows (checkTitle, reinterpret_cast<LPARAM> (&search));
+    return reinterpret_cast<WindowId> (search.found);
+}
+
+std::vector<DisplayConnection::WindowId> DisplayConnection::findShownChildren (WindowId window) const
+{
+    ChildSearch search { toHandle (window), {} };
+    EnumChildWindows (toHandle (window), addShownChild, reinterpret_cast<LPARAM> (&search));
+    return search.shown;
+}
+
+// The client area, as on X11 where the window manager's frame is another window.
+juce::Rectangle<int> DisplayConnection::getScreenBounds (WindowId window) const
+{
+    RECT client {};
+    POINT topLeft {};
+
+    if (! GetClientRect (toHandle (window), &client) || ! ClientToScreen (toHandle (window), &topLeft))
+        return {};
+
+    return { topLeft.x, topLeft.y, client.right - client.left, client.bottom - client.top };
+}
+
+/*  Copied from the screen, as it shows, with the module's window inside. JUCE
+    7.0.5 paints what its components ask to repaint on the display's vertical
+    blank, which Wine 8's DXGI never reports (WaitForVBlank is a stub there):
+    the windows are asked to repaint wholly first, as when they are uncovered.
+*/
+juce::Image DisplayConnection::takePicture (WindowId window) const
+{
+    const auto bounds = getScreenBounds (window);
+
+    if (! IsWindowVisible (toHandle (window)) || bounds.isEmpty())
+        return {};
+
+    RedrawWindow (toHandle (window), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    juce::Image image (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false);
+    auto* screen = GetDC (nullptr);
+    auto* memory = CreateCompatibleDC (screen);
+    auto* bitmap = CreateCompatibleBitmap (screen, bounds.getWidth(), bounds.getHeight());
+    auto* previous = SelectObject (memory, bitmap);
+    const auto copied = BitBlt (memory, 0, 0, bounds.getWidth(), bounds.getHeight(), screen, bounds.getX(), bounds.getY(), SRCCOPY);
+
+    BITMAPINFO format {};
+    format.bmiHeader.biSize = sizeof (format.bmiHeader);
+    format.bmiHeader.biWidth = bounds.getWidth();
+    format.bmiHeader.biHeight = -bounds.getHeight(); // top row first
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<juce::uint8> pixels ((size_t) (bounds.getWidth() * bounds.getHeight() * 4));
+    SelectObject (memory, previous);
+    const auto lines = GetDIBits (memory, bitmap, 0, (UINT) bounds.getHeight(), pixels.data(), &format, DIB_RGB_COLORS);
+
+    DeleteObject (bitmap);
+    DeleteDC (memory);
+    ReleaseDC (nullptr, screen);
+
+    if (! copied || lines != bounds.getHeight())
+        return {};
+
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < bounds.getHeight(); ++y)
+    {
+        for (int x = 0; x < bounds.getWidth(); ++x)
+        {
+            const auto* pixel = &pixels[(size_t) ((y * bounds.getWidth() + x) * 4)];
+            data.setPixelColour (x, y, juce::Colour (pixel[2], pixel[1], pixel[0]));
+        }
+    }
+
+    return image;
+}
+
+void DisplayConnection::movePointer (juce::Point<int> screenPosition)
+{
+    SetCursorPos (screenPosition.x, screenPosition.y);
+}
+
+void DisplayConnection::nudgePointer()
+{
+    POINT position {};
+
+    if (! GetCursorPos (&position))
+        return;
+
+    SetCursorPos (position.x + 1, position.y);
+    SetCursorPos (position.x, position.y);
+}
+
+void DisplayConnection::sendButton (bool down)
+{
+    sendMouse (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+}
