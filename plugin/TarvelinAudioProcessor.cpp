@@ -2,12 +2,15 @@
 #include "GeneralNotation.h"
 #include "TarvelinAudioParameter.h"
 #include "TarvelinEnvironment.h"
+#include "TarvelinUtf8.h"
 #include "editor/TarvelinEditor.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 namespace
 {
@@ -62,6 +65,61 @@ namespace
     {
         static LiveProcessors live;
         return live;
+    }
+
+    // A host block that holds XML packed by juce::AudioProcessor::copyXmlToBinary
+    // begins with this number and the length of the text that follows.
+    constexpr juce::uint32 packedXmlMagicNumber = 0x21324356;
+    constexpr size_t packedXmlHeaderSize = 2 * sizeof (juce::uint32);
+
+    // JUCE's XML reader ignores processing instructions but loops for ever on
+    // one followed by text inside an element: all but a leading one go.
+    std::string withoutInnerProcessingInstructions (std::string text)
+    {
+        size_t from = 0;
+        const auto lead = text.find_first_not_of (" \t\r\n");
+
+        if (lead != std::string::npos && text.compare (lead, 2, "<?") == 0)
+            from = std::min (text.find ("?>", lead + 2), text.size());
+
+        for (auto start = text.find ("<?", from); start != std::string::npos; start = text.find ("<?", start))
+        {
+            const auto end = text.find ("?>", start + 2);
+
+            if (end == std::string::npos)
+                break;
+
+            text.erase (start, end + 2 - start);
+        }
+
+        return text;
+    }
+
+    /*  States come from hosts and files, but JUCE's XML reader also runs past
+        the end of text that is not UTF-8: a packed text that would trip it is
+        mended and packed again. Nothing when it is fine.
+    */
+    std::optional<juce::MemoryBlock> mendPackedState (const void* data, int sizeInBytes)
+    {
+        const auto size = (size_t) std::max (sizeInBytes, 0);
+
+        if (size <= packedXmlHeaderSize || juce::ByteOrder::littleEndianInt (data) != packedXmlMagicNumber)
+            return {};
+
+        const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        const std::string_view text (static_cast<const char*> (data) + packedXmlHeaderSize,
+                                     std::min (size - packedXmlHeaderSize, (size_t) std::max (declaredLength, 0)));
+        const auto mended = withoutInnerProcessingInstructions (toValidUtf8 (text));
+
+        if (mended == text)
+            return {};
+
+        juce::MemoryOutputStream packed;
+        packed.writeInt ((int) packedXmlMagicNumber);
+        packed.writeInt ((int) mended.size() + 1);
+        packed.write (mended.data(), mended.size());
+        packed.writeByte (0);
+        return packed.getMemoryBlock();
     }
 
     bool isRealTimeEvent (const juce::uint8* data, int numBytes)
@@ -570,7 +628,9 @@ void TarvelinAudioProcessor::setParameterFromPatch (int number, const std::vecto
     if (number == 0)
         return logError ("tarvelin parameter set method index: out of range");
 
-    getTarvelinParameter (number - 1).setScaledValueNotifyingHost (list[2].value);
+    // A finite value can still leave the float range once normalised.
+    if (! getTarvelinParameter (number - 1).setScaledValueNotifyingHost (list[2].value))
+        return logError ("tarvelin parameter set method: wrong argument");
 
     if (list.size() > 3)
         logError ("tarvelin parameter set method extra arguments");
@@ -660,14 +720,16 @@ void TarvelinAudioProcessor::saveFromPatch (const std::vector<pd::Atom>& list)
         if (atom.isFloat())
             entry->setAttribute ("float" + juce::String (k), juce::String (formatGeneral (atom.value, 20)));
         else
-            entry->setAttribute ("string" + juce::String (k), juce::String::fromUTF8 (atom.symbol.c_str()));
+            entry->setAttribute ("string" + juce::String (k), toJuceString (atom.symbol));
     }
 }
 
 void TarvelinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const ScopedSuspension suspension (*this);
-    const auto state = getXmlFromBinary (data, sizeInBytes);
+    const auto mended = mendPackedState (data, sizeInBytes);
+    const auto state = mended.has_value() ? getXmlFromBinary (mended->getData(), (int) mended->getSize())
+                                          : getXmlFromBinary (data, sizeInBytes);
 
     if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("TarvelinSettings"))
     {
@@ -751,7 +813,7 @@ const juce::String TarvelinAudioProcessor::getProgramName (int index)
     if (index < 0 || index >= getNumPrograms())
         return {};
 
-    return juce::String::fromUTF8 (programNames[(size_t) index].c_str());
+    return toJuceString (programNames[(size_t) index]);
 }
 
 void TarvelinAudioProcessor::changeProgramName (int index, const juce::String& newName)

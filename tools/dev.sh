@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The two developer commands:
+# The developer commands:
 #   tools/dev.sh main   set up, build, make the example plug-ins and render audio through them
 #   tools/dev.sh test   set up, build everything, and run the tests
+#   tools/dev.sh fuzz [target] [runs]   build the fuzz targets with clang and run them (tools/fuzz.sh)
 set -euo pipefail
 
-usage() { echo "usage: tools/dev.sh main|test" >&2; exit 2; }
-[ $# -eq 1 ] || usage
+usage() { echo "usage: tools/dev.sh main|test|fuzz [target] [runs]" >&2; exit 2; }
+[ $# -ge 1 ] || usage
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+[ "$1" = fuzz ] && exec bash "$root/tools/fuzz.sh" "${@:2}"
+[ $# -eq 1 ] || usage
 build="$root/build"
 
 bash "$root/tools/setup.sh"

@@ -11,6 +11,9 @@ packages=(
     libconcurrentqueue-dev libreaderwriterqueue-dev fonts-dejavu-core
     libgtest-dev libbenchmark-dev xvfb xdotool libxtst-dev
 )
+# The fuzz build (tools/setup.sh fuzz, from tools/fuzz.sh) needs clang and its libFuzzer.
+fuzzPackages=(clang-14 libclang-rt-14-dev)
+[ "${1:-}" = fuzz ] && packages+=("${fuzzPackages[@]}")
 
 pdVersion=0.53.1
 pdCache="${TARVELIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarvelin}"
