@@ -9,5 +9,7 @@ if(TARVELIN_FUZZ)
     endif()
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
-    add_compile_options($<$<STREQUAL:$<TARGET_PROPERTY:NAME>,libpd>:-fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/PureData.ignorelist>)
+    # What Pure Data and JUCE do themselves, narrowly, each entry saying why.
+    add_compile_options(-fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/Juce.ignorelist
+        $<$<STREQUAL:$<TARGET_PROPERTY:NAME>,libpd>:-fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/PureData.ignorelist>)
 endif()

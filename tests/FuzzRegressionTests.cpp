@@ -114,7 +114,9 @@ const Regression regressions[]
     { "instruction_before_text",      "state",             "load: bang" },
     // Finite values that became infinite once normalised or snapped.
     { "parameter_beyond_float_range", "state",             "load: bang" },
-    { "set_beyond_float_range",       "tarvelin_messages", "Error: tarvelin parameter set method: wrong argument" }
+    { "set_beyond_float_range",       "tarvelin_messages", "Error: tarvelin parameter set method: wrong argument" },
+    // JUCE's number reader overflowed an int on the exponent (suppressed there).
+    { "exponent_beyond_int",          "state",             "load: bang" }
 };
 
 class FuzzRegression : public testing::TestWithParam<Regression> {};

@@ -1,4 +1,5 @@
 #include "FuzzInputs.h"
+#include "FuzzerEntryPoints.h"
 
 // Messages from the patch to "tarvelin", during and outside a state save.
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
