@@ -5,6 +5,8 @@
 #include "TarvelinUtf8.h"
 #include "editor/TarvelinEditor.h"
 
+#include <m_pd.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -120,6 +122,42 @@ namespace
         packed.write (mended.data(), mended.size());
         packed.writeByte (0);
         return packed.getMemoryBlock();
+    }
+
+    // Pure Data puts a backslash before these when it prints a symbol.
+    bool isEscapedByEngine (std::string_view text, size_t i) noexcept
+    {
+        const auto c = text[i];
+        return c == ';' || c == ',' || c == '\\' || c == ' '
+            || (c == '$' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9');
+    }
+
+    /*  The length of the longest start of the text that Pure Data 0.53.1 can
+        print: it writes past its buffer when a symbol that needs escaping is
+        longer, escaped, than MAXPDSTRING - 2. Never inside a UTF-8 sequence.
+    */
+    size_t printableLength (std::string_view text) noexcept
+    {
+        constexpr size_t room = MAXPDSTRING - 2;
+        bool escapes = false;
+        size_t escapedLength = 0, fits = 0;
+
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            escapes = escapes || isEscapedByEngine (text, i);
+            escapedLength += isEscapedByEngine (text, i) ? 2 : 1;
+
+            if (escapedLength <= room)
+                fits = i + 1;
+        }
+
+        if (! escapes)
+            return text.size();
+
+        while (fits > 0 && fits < text.size() && (static_cast<unsigned char> (text[fits]) & 0xc0) == 0x80)
+            --fits;
+
+        return fits;
     }
 
     bool isRealTimeEvent (const juce::uint8* data, int numBytes)
@@ -769,13 +807,28 @@ void TarvelinAudioProcessor::giveStateToPatch (const juce::XmlElement& state)
             if (name.startsWith ("float"))
                 atoms.emplace_back ((float) entry->getAttributeValue (i).getDoubleValue());
             else if (name.startsWith ("string"))
-                atoms.emplace_back (entry->getAttributeValue (i).toStdString());
+                atoms.emplace_back (cutToPrintable (entry->getAttributeValue (i).toStdString()));
             else
                 atoms.emplace_back ("unknown");
         }
 
         sendList ("load", atoms);
     }
+}
+
+// A saved text the engine could not print safely is cut, and the cut logged.
+std::string TarvelinAudioProcessor::cutToPrintable (std::string text)
+{
+    const auto length = printableLength (text);
+
+    if (length < text.size())
+    {
+        logError ("tarvelin load: a saved text of " + std::to_string (text.size()) + " bytes is cut to "
+                  + std::to_string (length) + " bytes");
+        text.resize (length);
+    }
+
+    return text;
 }
 
 //==============================================================================

@@ -115,6 +115,8 @@ const Regression regressions[]
     // Finite values that became infinite once normalised or snapped.
     { "parameter_beyond_float_range", "state",             "load: bang" },
     { "set_beyond_float_range",       "tarvelin_messages", "Error: tarvelin parameter set method: wrong argument" },
+    // Pure Data wrote past its buffer printing a long symbol that needs escaping.
+    { "long_symbol_printed",          "state",             "Error: tarvelin load: a saved text of" },
     // JUCE's number reader overflowed an int on the exponent (suppressed there).
     { "exponent_beyond_int",          "state",             "load: bang" }
 };
