@@ -75,7 +75,8 @@ namespace
     constexpr size_t packedXmlHeaderSize = 2 * sizeof (juce::uint32);
 
     // JUCE's XML reader ignores processing instructions but loops for ever on
-    // one followed by text inside an element: all but a leading one go.
+    // one followed by text inside an element: all but a leading one go. A "<"
+    // just before one that goes can begin a new one with what follows it.
     std::string withoutInnerProcessingInstructions (std::string text)
     {
         size_t from = 0;
@@ -84,7 +85,8 @@ namespace
         if (lead != std::string::npos && text.compare (lead, 2, "<?") == 0)
             from = std::min (text.find ("?>", lead + 2), text.size());
 
-        for (auto start = text.find ("<?", from); start != std::string::npos; start = text.find ("<?", start))
+        for (auto start = text.find ("<?", from); start != std::string::npos;
+             start = text.find ("<?", std::max (start, from + 1) - 1))
         {
             const auto end = text.find ("?>", start + 2);
 

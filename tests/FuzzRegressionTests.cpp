@@ -112,6 +112,8 @@ const Regression regressions[]
     { "saved_symbol_not_utf8",        "tarvelin_messages", "load: symbol a\xef\xbf\xbd" },
     // JUCE's XML reader looped for ever on it.
     { "instruction_before_text",      "state",             "load: bang" },
+    { "instruction_after_removal",    "state",             "load: bang" },
+    { "instruction_joined",           "state",             "load: bang" },
     // Finite values that became infinite once normalised or snapped.
     { "parameter_beyond_float_range", "state",             "load: bang" },
     { "set_beyond_float_range",       "tarvelin_messages", "Error: tarvelin parameter set method: wrong argument" },
