@@ -1,5 +1,6 @@
 #include "TarvelinAudioParameter.h"
 #include "GeneralNotation.h"
+#include "TarvelinUtf8.h"
 #include "TarvelinValueReaders.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@ namespace
     constexpr auto paramsTag = "params";
     constexpr int textDigits = 6;
     constexpr int savedDigits = 20;
-
-    juce::String toJuceString (std::string_view text)
-    {
-        return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
-    }
 
     // Compared by hand: the C library's classification follows the locale.
     bool isDigit (char c) noexcept
@@ -178,7 +174,10 @@ float TarvelinAudioParameter::getValue() const
 
 void TarvelinAudioParameter::setValue (float newValue)
 {
-    value.store (hasRange() ? snapToStep (newValue) : 0.0f);
+    if (! hasRange())
+        value.store (0.0f);
+    else if (isUsable (newValue))
+        value.store (snapToStep (newValue));
 }
 
 float TarvelinAudioParameter::getDefaultValue() const
@@ -241,9 +240,15 @@ float TarvelinAudioParameter::getScaledValue() const noexcept
     return toScaled (value.load());
 }
 
-void TarvelinAudioParameter::setScaledValueNotifyingHost (float scaledValue)
+bool TarvelinAudioParameter::setScaledValueNotifyingHost (float scaledValue)
 {
-    setValueNotifyingHost (toNormalised (scaledValue));
+    const auto normalisedValue = toNormalised (scaledValue);
+
+    if (hasRange() && ! isUsable (normalisedValue))
+        return false;
+
+    setValueNotifyingHost (normalisedValue);
+    return true;
 }
 
 //==============================================================================
@@ -382,6 +387,14 @@ float TarvelinAudioParameter::snapToStep (float x) const noexcept
 
     const auto intervals = static_cast<float> (numberOfSteps - 1);
     return std::floor (intervals * x) / intervals;
+}
+
+// Values far outside 0..1 are kept, but not those whose step or scaled value
+// leaves the float range: they would reach the host, the patch and the state.
+bool TarvelinAudioParameter::isUsable (float normalisedValue) const noexcept
+{
+    const auto snapped = snapToStep (normalisedValue);
+    return std::isfinite (snapped) && std::isfinite (toScaled (snapped));
 }
 
 juce::String TarvelinAudioParameter::getElementText (float normalisedValue) const

@@ -33,7 +33,9 @@ public:
 
     //==============================================================================
     float getValue() const override;
-    /** Stores the value, brought down to a step when the parameter has steps. */
+    /** Stores the value, brought down to a step when the parameter has steps.
+        A value that would be infinite or undefined, in either unit, is ignored.
+    */
     void setValue (float newValue) override;
     float getDefaultValue() const override;
     juce::String getName (int maximumStringLength) const override;
@@ -52,9 +54,10 @@ public:
     float getScaledValue() const noexcept;
 
     /** Sets a value given in the patch's units and tells the host the
-        normalised value before snapping; it isn't limited to 0..1.
+        normalised value before snapping; it isn't limited to 0..1. Returns
+        false, changing nothing, for a value that setValue would ignore.
     */
-    void setScaledValueNotifyingHost (float scaledValue);
+    bool setScaledValueNotifyingHost (float scaledValue);
 
     //==============================================================================
     /** Reads the options of a "param" line ("-name Gain -min 0") into a map
@@ -91,6 +94,7 @@ private:
     float toNormalised (float scaledValue) const noexcept;
     float toScaled (float normalisedValue) const noexcept;
     float snapToStep (float x) const noexcept;
+    bool isUsable (float normalisedValue) const noexcept;
     juce::String getElementText (float normalisedValue) const;
     juce::String getNumberText (float normalisedValue) const;
 

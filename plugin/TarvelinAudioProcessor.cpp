@@ -2,12 +2,17 @@
 #include "GeneralNotation.h"
 #include "TarvelinAudioParameter.h"
 #include "TarvelinEnvironment.h"
+#include "TarvelinUtf8.h"
 #include "editor/TarvelinEditor.h"
+
+#include <m_pd.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 namespace
 {
@@ -62,6 +67,99 @@ namespace
     {
         static LiveProcessors live;
         return live;
+    }
+
+    // A host block that holds XML packed by juce::AudioProcessor::copyXmlToBinary
+    // begins with this number and the length of the text that follows.
+    constexpr juce::uint32 packedXmlMagicNumber = 0x21324356;
+    constexpr size_t packedXmlHeaderSize = 2 * sizeof (juce::uint32);
+
+    // JUCE's XML reader ignores processing instructions but loops for ever on
+    // one followed by text inside an element: all but a leading one go. A "<"
+    // just before one that goes can begin a new one with what follows it.
+    std::string withoutInnerProcessingInstructions (std::string text)
+    {
+        size_t from = 0;
+        const auto lead = text.find_first_not_of (" \t\r\n");
+
+        if (lead != std::string::npos && text.compare (lead, 2, "<?") == 0)
+            from = std::min (text.find ("?>", lead + 2), text.size());
+
+        for (auto start = text.find ("<?", from); start != std::string::npos;
+             start = text.find ("<?", std::max (start, from + 1) - 1))
+        {
+            const auto end = text.find ("?>", start + 2);
+
+            if (end == std::string::npos)
+                break;
+
+            text.erase (start, end + 2 - start);
+        }
+
+        return text;
+    }
+
+    /*  States come from hosts and files, but JUCE's XML reader also runs past
+        the end of text that is not UTF-8: a packed text that would trip it is
+        mended and packed again. Nothing when it is fine.
+    */
+    std::optional<juce::MemoryBlock> mendPackedState (const void* data, int sizeInBytes)
+    {
+        const auto size = (size_t) std::max (sizeInBytes, 0);
+
+        if (size <= packedXmlHeaderSize || juce::ByteOrder::littleEndianInt (data) != packedXmlMagicNumber)
+            return {};
+
+        const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        const std::string_view text (static_cast<const char*> (data) + packedXmlHeaderSize,
+                                     std::min (size - packedXmlHeaderSize, (size_t) std::max (declaredLength, 0)));
+        const auto mended = withoutInnerProcessingInstructions (toValidUtf8 (text));
+
+        if (mended == text)
+            return {};
+
+        juce::MemoryOutputStream packed;
+        packed.writeInt ((int) packedXmlMagicNumber);
+        packed.writeInt ((int) mended.size() + 1);
+        packed.write (mended.data(), mended.size());
+        packed.writeByte (0);
+        return packed.getMemoryBlock();
+    }
+
+    // Pure Data puts a backslash before these when it prints a symbol.
+    bool isEscapedByEngine (std::string_view text, size_t i) noexcept
+    {
+        const auto c = text[i];
+        return c == ';' || c == ',' || c == '\\' || c == ' '
+            || (c == '$' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9');
+    }
+
+    /*  The length of the longest start of the text that Pure Data 0.53.1 can
+        print: it writes past its buffer when a symbol that needs escaping is
+        longer, escaped, than MAXPDSTRING - 2. Never inside a UTF-8 sequence.
+    */
+    size_t printableLength (std::string_view text) noexcept
+    {
+        constexpr size_t room = MAXPDSTRING - 2;
+        bool escapes = false;
+        size_t escapedLength = 0, fits = 0;
+
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            escapes = escapes || isEscapedByEngine (text, i);
+            escapedLength += isEscapedByEngine (text, i) ? 2 : 1;
+
+            if (escapedLength <= room)
+                fits = i + 1;
+        }
+
+        if (! escapes)
+            return text.size();
+
+        while (fits > 0 && fits < text.size() && (static_cast<unsigned char> (text[fits]) & 0xc0) == 0x80)
+            --fits;
+
+        return fits;
     }
 
     bool isRealTimeEvent (const juce::uint8* data, int numBytes)
@@ -599,7 +697,9 @@ void TarvelinAudioProcessor::setParameterFromPatch (int number, const std::vecto
     if (number == 0)
         return logError ("tarvelin parameter set method index: out of range");
 
-    getTarvelinParameter (number - 1).setScaledValueNotifyingHost (list[2].value);
+    // A finite value can still leave the float range once normalised.
+    if (! getTarvelinParameter (number - 1).setScaledValueNotifyingHost (list[2].value))
+        return logError ("tarvelin parameter set method: wrong argument");
 
     if (list.size() > 3)
         logError ("tarvelin parameter set method extra arguments");
@@ -689,14 +789,16 @@ void TarvelinAudioProcessor::saveFromPatch (const std::vector<pd::Atom>& list)
         if (atom.isFloat())
             entry->setAttribute ("float" + juce::String (k), juce::String (formatGeneral (atom.value, 20)));
         else
-            entry->setAttribute ("string" + juce::String (k), juce::String::fromUTF8 (atom.symbol.c_str()));
+            entry->setAttribute ("string" + juce::String (k), toJuceString (atom.symbol));
     }
 }
 
 void TarvelinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const ScopedSuspension suspension (*this);
-    const auto state = getXmlFromBinary (data, sizeInBytes);
+    const auto mended = mendPackedState (data, sizeInBytes);
+    const auto state = mended.has_value() ? getXmlFromBinary (mended->getData(), (int) mended->getSize())
+                                          : getXmlFromBinary (data, sizeInBytes);
 
     if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("TarvelinSettings"))
     {
@@ -736,13 +838,28 @@ void TarvelinAudioProcessor::giveStateToPatch (const juce::XmlElement& state)
             if (name.startsWith ("float"))
                 atoms.emplace_back ((float) entry->getAttributeValue (i).getDoubleValue());
             else if (name.startsWith ("string"))
-                atoms.emplace_back (entry->getAttributeValue (i).toStdString());
+                atoms.emplace_back (cutToPrintable (entry->getAttributeValue (i).toStdString()));
             else
                 atoms.emplace_back ("unknown");
         }
 
         sendList ("load", atoms);
     }
+}
+
+// A saved text the engine could not print safely is cut, and the cut logged.
+std::string TarvelinAudioProcessor::cutToPrintable (std::string text)
+{
+    const auto length = printableLength (text);
+
+    if (length < text.size())
+    {
+        logError ("tarvelin load: a saved text of " + std::to_string (text.size()) + " bytes is cut to "
+                  + std::to_string (length) + " bytes");
+        text.resize (length);
+    }
+
+    return text;
 }
 
 //==============================================================================
@@ -780,7 +897,7 @@ const juce::String TarvelinAudioProcessor::getProgramName (int index)
     if (index < 0 || index >= getNumPrograms())
         return {};
 
-    return juce::String::fromUTF8 (programNames[(size_t) index].c_str());
+    return toJuceString (programNames[(size_t) index]);
 }
 
 void TarvelinAudioProcessor::changeProgramName (int index, const juce::String& newName)

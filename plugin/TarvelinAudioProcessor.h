@@ -120,6 +120,7 @@ private:
     void requestPanel (const std::string& kind, const std::vector<pd::Atom>& list);
     void saveFromPatch (const std::vector<pd::Atom>& list);
     void giveStateToPatch (const juce::XmlElement& state);
+    std::string cutToPrintable (std::string text);
     void logError (const std::string& text);
 
     //==============================================================================

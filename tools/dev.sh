@@ -5,12 +5,15 @@
 #   tools/dev.sh bench  set up, build the benchmarks and print their figures (docs/performance.md)
 #   tools/dev.sh windows  cross-build the Windows module and tool, run the module
 #                       checks under Wine and compare them with Linux's
+#   tools/dev.sh fuzz [target] [runs]   build the fuzz targets with clang and run them (tools/fuzz.sh)
 set -euo pipefail
 
-usage() { echo "usage: tools/dev.sh main|test|bench|windows" >&2; exit 2; }
-[ $# -eq 1 ] || usage
+usage() { echo "usage: tools/dev.sh main|test|bench|windows|fuzz [target] [runs]" >&2; exit 2; }
+[ $# -ge 1 ] || usage
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+[ "$1" = fuzz ] && exec bash "$root/tools/fuzz.sh" "${@:2}"
+[ $# -eq 1 ] || usage
 build="$root/build"
 
 bash "$root/tools/setup.sh"

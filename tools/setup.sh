@@ -13,6 +13,9 @@ packages=(
 )
 # The benchmarks: Pd itself to compare with, instruction counts, the plot.
 packages+=(puredata-core valgrind gnuplot-nox)
+# The fuzz build (tools/setup.sh fuzz, from tools/fuzz.sh) needs clang and its libFuzzer.
+fuzzPackages=(clang-14 libclang-rt-14-dev)
+[ "${1:-}" = fuzz ] && packages+=("${fuzzPackages[@]}")
 
 pdVersion=0.53.1
 pdCache="${TARVELIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarvelin}"

@@ -2,6 +2,7 @@
 #include "AboutTarvelin.h"
 #include "TarvelinEnvironment.h"
 #include "TarvelinPlatform.h"
+#include "TarvelinUtf8.h"
 
 namespace
 {
@@ -15,11 +16,6 @@ namespace
                                "documentation to generate your first plugins.";
 
     constexpr auto noDocumentationText = "No documentation provided for this patch.";
-
-    juce::String fromUTF8 (const std::string& text)
-    {
-        return juce::String::fromUTF8 (text.data(), (int) text.size());
-    }
 }
 
 //==============================================================================
@@ -41,8 +37,8 @@ juce::String AboutPatch::makeText (const TarvelinEnvironment& environment)
     if (environment.description.empty())
         return noDocumentationText;
 
-    const juce::File file (fromUTF8 (environment.patchDirectory + TarvelinPlatform::pathSeparator + environment.description));
-    return file.exists() ? file.loadFileAsString() : fromUTF8 (environment.description);
+    const juce::File file (toJuceString (environment.patchDirectory + TarvelinPlatform::pathSeparator + environment.description));
+    return file.exists() ? file.loadFileAsString() : toJuceString (environment.description);
 }
 
 const juce::String& AboutPatch::getModuleText()

@@ -1,6 +1,7 @@
 #include "PluginEditorConsole.h"
 #include "TarvLookAndFeel.h"
 #include "TarvelinAudioProcessor.h"
+#include "TarvelinUtf8.h"
 
 #include "BinaryData.h"
 
@@ -142,7 +143,7 @@ void PluginEditorConsole::paintListBoxItem (int row, juce::Graphics& g, int widt
 
     g.setFont (getMonospacedFont());
     g.setColour (textColourFor (message.level, rowIsSelected));
-    g.drawText (juce::String (message.text).trimCharactersAtEnd (" \n"),
+    g.drawText (toJuceString (message.text).trimCharactersAtEnd (" \n"),
                 juce::Rectangle<int> (margin, 0, width, height), juce::Justification::centredLeft, false);
 }
 
@@ -187,7 +188,7 @@ juce::String PluginEditorConsole::getSelectedText() const
     juce::String text;
 
     for (int i = 0; i < rows.size(); ++i)
-        text << juce::String (processor.getMessage ((uint64_t) level, (uint64_t) rows[i]).text) << "\n";
+        text << toJuceString (processor.getMessage ((uint64_t) level, (uint64_t) rows[i]).text) << "\n";
 
     return text;
 }

@@ -2,6 +2,7 @@
 #include "TarvLookAndFeel.h"
 #include "TarvelinAudioProcessor.h"
 #include "TarvelinPlatform.h"
+#include "TarvelinUtf8.h"
 
 #include <pd/Gui.h>
 #include <pd/Patch.h>
@@ -53,7 +54,7 @@ const juce::Image& getBackgroundImage (const TarvelinEnvironment& environment)
     auto found = images.find (path);
 
     if (found == images.end())
-        found = images.emplace (path, readImage (juce::File (juce::String::fromUTF8 (path.c_str())))).first;
+        found = images.emplace (path, readImage (juce::File (toJuceString (path)))).first;
 
     return found->second;
 }

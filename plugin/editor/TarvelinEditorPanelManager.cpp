@@ -1,5 +1,6 @@
 #include "TarvelinEditorPanelManager.h"
 #include "TarvelinAudioProcessor.h"
+#include "TarvelinUtf8.h"
 
 #include <algorithm>
 #include <iterator>
@@ -27,7 +28,7 @@ namespace
         if (location.empty())
             return {};
 
-        return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (location.data(), (int) location.size()));
+        return juce::File::getCurrentWorkingDirectory().getChildFile (toJuceString (location));
     }
 }
 
@@ -55,14 +56,13 @@ void TarvelinEditorPanelManager::processRequests()
 
     while (processor.dequeuePanelRequest (request))
     {
-        const auto& [kind, location] = request;
         const auto panel = std::find_if (std::begin (panelKinds), std::end (panelKinds),
-                                         [&kind] (const auto& entry) { return kind == entry.first; });
+                                         [&request] (const auto& entry) { return request.first == entry.first; });
 
         if (panel == std::end (panelKinds))
             continue;
 
-        const auto chosen = fileDialog (startingPlace (location), panel->second);
+        const auto chosen = fileDialog (startingPlace (request.second), panel->second);
 
         if (! *stillAlive)
             return;
