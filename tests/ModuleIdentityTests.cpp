@@ -9,6 +9,7 @@
 
 #include <iomanip>
 #include <sstream>
+#include <tuple>
 
 namespace
 {
@@ -196,4 +197,39 @@ TEST_F (ModuleIdentityTest, ConsoleOfTheConfigurationAndPatchErrors)
     EXPECT_TRUE (consoleHas (*plugin, "Error", "tarvelin nonsense unknown option"));
     EXPECT_TRUE (consoleHas (*plugin, "Error", "tarvelin parameter 1: default value out of range"));
     EXPECT_TRUE (consoleHas (*plugin, "Error", "tarvelin parameter set method index: out of range"));
+}
+
+// Loading makes the plug-in once, without JUCE's scan, which makes one more to
+// describe it: the description is the scan's all the same.
+TEST_F (ModuleIdentityTest, LoadingDescribesThePluginAsJucesScanDoes)
+{
+    for (const auto* fixture : { "Through", "Layouts", "Transpose" })
+    {
+        const auto bundle = makeBundle (fixture, fixture);
+        const auto plugin = load (bundle);
+        ASSERT_NE (plugin, nullptr) << fixture;
+
+        juce::OwnedArray<juce::PluginDescription> scanned;
+        juce::VST3PluginFormat().findAllTypesForFile (scanned, bundle.getFolder().getFullPathName());
+        ASSERT_EQ (scanned.size(), 1) << fixture;
+
+        const auto& loaded = plugin->getDescription();
+        const auto& expected = *scanned[0];
+        EXPECT_TRUE (loaded.isDuplicateOf (expected)) << fixture;
+        EXPECT_EQ (loaded.createIdentifierString(), expected.createIdentifierString()) << fixture;
+        EXPECT_EQ (loaded.deprecatedUid, expected.deprecatedUid) << fixture;
+
+        for (const auto& [field, value, scannedValue] : { std::tuple { "name", loaded.name, expected.name },
+                                                          { "descriptiveName", loaded.descriptiveName, expected.descriptiveName },
+                                                          { "version", loaded.version, expected.version },
+                                                          { "category", loaded.category, expected.category },
+                                                          { "manufacturerName", loaded.manufacturerName, expected.manufacturerName },
+                                                          { "fileOrIdentifier", loaded.fileOrIdentifier, expected.fileOrIdentifier },
+                                                          { "pluginFormatName", loaded.pluginFormatName, expected.pluginFormatName } })
+            EXPECT_EQ (value, scannedValue) << fixture << " " << field;
+
+        EXPECT_EQ (loaded.numInputChannels, expected.numInputChannels) << fixture;
+        EXPECT_EQ (loaded.numOutputChannels, expected.numOutputChannels) << fixture;
+        EXPECT_EQ (loaded.isInstrument, expected.isInstrument) << fixture;
+    }
 }

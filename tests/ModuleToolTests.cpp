@@ -184,3 +184,47 @@ TEST_F (ModuleToolTest, RenderPlaysAMidiFileAndWritesThePatchsMidi)
     EXPECT_TRUE (played.getEventPointer (1)->message.isNoteOff());
     EXPECT_NEAR (played.getEventPointer (1)->message.getTimeStamp(), 2205.0 - 63.0, 1.5);
 }
+
+// The files are read and written on threads of their own, in chunks that a
+// block may straddle: the output is what the plug-in renders in-process.
+TEST_F (ModuleToolTest, RenderWritesWhatThePluginRendersAtEveryBlockSize)
+{
+    const auto bundle = makeBundle ("Through", "Through");
+    const auto input = makeNoise (2, 40000);
+    ASSERT_TRUE (WavFile::write (folder.getChildFile ("long.wav"), input, 48000.0).wasOk());
+    const auto plugin = load (bundle);
+    ASSERT_NE (plugin, nullptr);
+
+    for (const juce::String text : { "1", "441", "4096", "65536", "17,16384,100" })
+    {
+        std::vector<int> blocks;
+
+        for (const auto& size : juce::StringArray::fromTokens (text, ",", {}))
+            blocks.push_back (size.getIntValue());
+
+        const auto run = runTool ({ "render", bundle.getFolder().getFullPathName(), pathOf ("long.wav"), pathOf ("out.wav"), "--blocks", text });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto expected = render (*plugin, input, blocks).audio;
+        const auto output = readWav ("out.wav");
+        ASSERT_EQ (output.samples.getNumSamples(), expected.getNumSamples()) << text;
+
+        for (int channel = 0; channel < expected.getNumChannels(); ++channel)
+            for (int i = 0; i < expected.getNumSamples(); ++i)
+                ASSERT_EQ (output.samples.getSample (channel, i), expected.getSample (channel, i)) << text << " sample " << i;
+    }
+}
+
+// Writing behind the render still stops it at the first write error, with the reason.
+TEST_F (ModuleToolTest, RenderReportsAWriteErrorAndFails)
+{
+    const auto bundle = makeBundlePath ("Through");
+    ASSERT_TRUE (WavFile::write (folder.getChildFile ("long.wav"), makeNoise (2, 48000), 48000.0).wasOk());
+
+    // The tool's files can't grow past 64 units of ulimit (32 or 64 kB); writes past that fail instead of killing it.
+    const juce::StringArray smallFiles { "sh", "-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"" };
+    const auto run = runTool ({ "render", bundle, pathOf ("long.wav"), pathOf ("out.wav") }, smallFiles);
+
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_TRUE (run.output.contains ("tarvelin: Can't write the samples to " + pathOf ("out.wav"))) << run.output;
+}

@@ -3,8 +3,8 @@
 #include "ProgressBar.h"
 
 #include <MidiSequenceFile.h>
-#include <WavReader.h>
-#include <WavWriter.h>
+#include <ReadAheadReader.h>
+#include <WriteBehindWriter.h>
 
 #include <iostream>
 
@@ -104,19 +104,23 @@ OfflineRenderer::Result RenderCommand::render (HostedPlugin& plugin, WavReader& 
     if (input.getNumChannels() != numInputs)
         warn ("IN has " + juce::String (input.getNumChannels()) + " channels, the plug-in takes " + juce::String (numInputs));
 
+    // The files are read and written on threads of their own while the plug-in renders.
+    ReadAheadReader reader (input, numInputs);
+    WriteBehindWriter writer (output, plugin.getInstance().getTotalNumOutputChannels());
     const OfflineRenderer::Stream stream { input.getNumSamples(),
-                                           [&input] (juce::AudioBuffer<float>& block, int numChannels, int start, int count)
+                                           [&reader] (juce::AudioBuffer<float>& block, int numChannels, int start, int count)
                                            {
-                                               failUnless (input.read (block, numChannels, start, count));
+                                               failUnless (reader.read (block, numChannels, start, count));
                                            },
-                                           [&output] (const juce::AudioBuffer<float>& block, int blockOffset, int, int count)
+                                           [&writer] (const juce::AudioBuffer<float>& block, int blockOffset, int, int count)
                                            {
-                                               failToWriteUnless (output.write (block, blockOffset, count));
+                                               failToWriteUnless (writer.write (block, blockOffset, count));
                                            } };
 
     OfflineRenderer renderer (plugin, std::move (settings));
     ProgressBar progress ("rendering");
     auto result = renderer.render (stream, midiIn, [&progress] (double fraction) { progress.show (fraction); });
+    failToWriteUnless (writer.finish());
 
     if (result.latencyAtEnd != result.latency)
         warn ("the plug-in's latency changed from " + juce::String (result.latency) + " to "

@@ -34,21 +34,61 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundleFolder
     }
 
     juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFileForHosts().getFullPathName());
+    auto instance = createWithoutScanning (format, bundle);
+    juce::PluginDescription description;
 
-    if (types.isEmpty())
+    if (instance != nullptr)
     {
-        error = "No VST3 plug-in in " + bundleFolder.getFullPathName();
-        return {};
+        description = instance->getPluginDescription();
+    }
+    else
+    {
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, bundle.getFileForHosts().getFullPathName());
+
+        if (types.isEmpty())
+        {
+            error = "No VST3 plug-in in " + bundleFolder.getFullPathName();
+            return {};
+        }
+
+        description = *types[0];
+        instance = format.createInstanceFromDescription (description, defaultSampleRate, defaultBlockSize, error);
+
+        if (instance == nullptr)
+            return {};
     }
 
-    auto instance = format.createInstanceFromDescription (*types[0], defaultSampleRate, defaultBlockSize, error);
+    return std::unique_ptr<HostedPlugin> (new HostedPlugin (bundle, description, std::move (instance)));
+}
 
-    if (instance == nullptr)
+// JUCE's scan for the module's classes makes and initialises a plug-in of each
+// one only to describe it (for Tarvelin, loading the patch and starting the
+// module's message thread once more). JUCE finds a class by its name and a hash
+// of its ID, which the factory gives without making anything; the plug-in made
+// then describes itself the same way. The first request, for no class, only
+// has JUCE load the module (which it keeps loaded), so that its factory can be read.
+std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::createWithoutScanning (juce::VST3PluginFormat& format, const PluginBundle& bundle)
+{
+    juce::PluginDescription description;
+    description.pluginFormatName = format.getName();
+    description.fileOrIdentifier = bundle.getFileForHosts().getFullPathName();
+    juce::String ignored;
+
+    if (format.createInstanceFromDescription (description, defaultSampleRate, defaultBlockSize, ignored) != nullptr)
         return {};
 
-    return std::unique_ptr<HostedPlugin> (new HostedPlugin (bundle, *types[0], std::move (instance)));
+    for (const auto& type : ModuleFactory::readClasses (bundle.getModuleFile()))
+    {
+        if (type.category == kVstAudioEffectClass)
+        {
+            description.name = type.name.trim();
+            description.deprecatedUid = ModuleFactory::hashClassId (type.classId);
+            return format.createInstanceFromDescription (description, defaultSampleRate, defaultBlockSize, ignored);
+        }
+    }
+
+    return {};
 }
 
 HostedPlugin::HostedPlugin (const PluginBundle& bundleToUse, const juce::PluginDescription& descriptionToUse,

@@ -62,6 +62,9 @@ public:
 private:
     HostedPlugin (const PluginBundle&, const juce::PluginDescription&, std::unique_ptr<juce::AudioPluginInstance>);
 
+    /** The bundle's first audio effect class, made and initialised once; nullptr when that can't be done. */
+    static std::unique_ptr<juce::AudioPluginInstance> createWithoutScanning (juce::VST3PluginFormat& format, const PluginBundle& bundle);
+
     int getConsolePosition() const;
     Steinberg::Vst::IComponent* getComponent() const;
 

@@ -54,3 +54,16 @@ juce::String ModuleFactory::classIdToText (const char* classId)
     Steinberg::FUID::fromTUID (bytes).toString (text);
     return juce::String (text);
 }
+
+// A hash over the ID's bytes as the (signed) chars of a TUID.
+int ModuleFactory::hashClassId (const juce::String& classIdText)
+{
+    juce::MemoryBlock bytes;
+    bytes.loadFromHexString (classIdText);
+    juce::uint32 hash = 0;
+
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+        hash = hash * 31 + (juce::uint32) static_cast<char> (bytes[i]);
+
+    return (int) hash;
+}

@@ -23,4 +23,9 @@ public:
 
     /** A 16-byte VST3 class ID as 32 upper-case hexadecimal digits, as the SDK writes it. */
     static juce::String classIdToText (const char* classId);
+
+    /** What JUCE's VST3 host keeps of a class ID (as classIdToText gives it) in a
+        plug-in description's deprecatedUid, and finds the class by.
+    */
+    static int hashClassId (const juce::String& classIdText);
 };

@@ -16,6 +16,7 @@ public:
     int getNumChannels() const noexcept  { return (int) reader->numChannels; }
     int getNumSamples() const noexcept   { return (int) reader->lengthInSamples; }
     double getSampleRate() const noexcept  { return reader->sampleRate; }
+    const juce::File& getFile() const noexcept  { return file; }
 
     /** Reads count samples of the file from start into the block's first
         channels at 0, at most numChannels of them; other channels are left
