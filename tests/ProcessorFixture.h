@@ -77,6 +77,15 @@ protected:
         return loadFolder();
     }
 
+    /** Builds the plug-in from a patch and configuration of tests/module. */
+    TarvelinAudioProcessor& loadModuleFixture (const juce::String& name)
+    {
+        const auto module = juce::File (TARVELIN_TEST_DIR).getChildFile ("module");
+        module.getChildFile (name + ".txt").copyFileTo (folder.getChildFile ("Probe.txt"));
+        module.getChildFile (name + ".pd").copyFileTo (folder.getChildFile ("Probe.pd"));
+        return loadFolder();
+    }
+
     TarvelinAudioProcessor& loadWithoutConfiguration()
     {
         return loadFolder();

@@ -48,10 +48,7 @@ protected:
     void SetUp() override
     {
         ProcessorFixture::SetUp();
-        const auto module = juce::File (TARVELIN_TEST_DIR).getChildFile ("module");
-        ASSERT_TRUE (module.getChildFile ("Scaler.txt").copyFileTo (folder.getChildFile ("Probe.txt")));
-        ASSERT_TRUE (module.getChildFile ("Scaler.pd").copyFileTo (folder.getChildFile ("Probe.pd")));
-        loadFolder().getParameters()[0]->setValue ((float) gain / 64.0f);
+        loadModuleFixture ("Scaler").getParameters()[0]->setValue ((float) gain / 64.0f);
         takeConsole();
         host = std::make_unique<Host> (*processor, gain, [this] { return processor->getLatencySamples(); });
     }

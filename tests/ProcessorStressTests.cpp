@@ -51,10 +51,7 @@ protected:
     void SetUp() override
     {
         ProcessorFixture::SetUp();
-        const auto module = juce::File (TARVELIN_TEST_DIR).getChildFile ("module");
-        ASSERT_TRUE (module.getChildFile ("Scaler.txt").copyFileTo (folder.getChildFile ("Probe.txt")));
-        ASSERT_TRUE (module.getChildFile ("Scaler.pd").copyFileTo (folder.getChildFile ("Probe.pd")));
-        loadFolder();
+        loadModuleFixture ("Scaler");
     }
 
     /*  Makes its processors one after the other, each with a gain of its own,

@@ -3,25 +3,10 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-namespace
-{
-    Display* open()
-    {
-        auto* display = XOpenDisplay (nullptr);
-        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-
-        if (display != nullptr && ! XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor))
-        {
-            XCloseDisplay (display);
-            return nullptr;
-        }
-
-        return display;
-    }
-}
+#include "../tools/hosting/XTestDisplay.h"
 
 XTestKeyboard::XTestKeyboard()
-    : display (open())
+    : display (openDisplayWithTestExtension())
 {
 }
 

@@ -4,23 +4,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include "XTestDisplay.h"
 
 namespace
 {
-    Display* openWithTestExtension()
-    {
-        auto* display = XOpenDisplay (nullptr);
-        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-
-        if (display != nullptr && ! XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor))
-        {
-            XCloseDisplay (display);
-            return nullptr;
-        }
-
-        return display;
-    }
-
     bool isShown (Display* display, Window window)
     {
         XWindowAttributes attributes {};
@@ -88,7 +75,7 @@ namespace
 }
 
 DisplayConnection::DisplayConnection()
-    : display (openWithTestExtension())
+    : display (openDisplayWithTestExtension())
 {
 }
 
