@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The developer commands:
 #   tools/dev.sh main   set up, build, make the example plug-ins and render audio through them
-#   tools/dev.sh test   set up, build everything, and run the tests
+#   tools/dev.sh test   set up, build everything (the Windows module too), and run the tests
 #   tools/dev.sh bench  set up, build the benchmarks and print their figures (docs/performance.md)
 #   tools/dev.sh windows  cross-build the Windows module and tool, run the module
 #                       checks under Wine and compare them with Linux's
@@ -18,6 +18,16 @@ build="$root/build"
 
 bash "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+# The Windows module and tarvelin.exe, cross-built from the native build's tool.
+build_windows() {
+    local jobs=${TARVELIN_JOBS:-$(nproc)}
+    cmake --build "$build" --target tarvelin -j "$jobs"
+    TARVELIN_JOBS=$jobs bash "$root/tools/setup-windows.sh"
+    cmake -S "$root" -B "$root/build-windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MingwToolchain.cmake" -DTARVELIN_NATIVE_BUILD="$build" >/dev/null
+    cmake --build "$root/build-windows" -j "$jobs"
+}
 
 # Every example becomes a plug-in bundle in the build tree and plays the test
 # signal (the MIDI transposer also plays the test notes).
@@ -48,7 +58,10 @@ case "$1" in
         make_and_render_examples
         ;;
     test)
+        # The Windows module's checks under Wine are one of the tests.
+        cmake -S "$root" -B "$build" -DTARVELIN_WINDOWS_BUILD="$root/build-windows" >/dev/null
         cmake --build "$build"
+        build_windows
         ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)"
         ;;
     bench)
@@ -57,14 +70,8 @@ case "$1" in
         bash "$root/benchmarks/run.sh" "$build"
         ;;
     windows)
-        # The Linux tool and module give the results to compare with, and the
-        # picture program the cross build runs.
-        jobs=${TARVELIN_JOBS:-$(nproc)}
-        cmake --build "$build" --target tarvelin -j "$jobs"
-        TARVELIN_JOBS=$jobs bash "$root/tools/setup-windows.sh"
-        cmake -S "$root" -B "$root/build-windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-              -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MingwToolchain.cmake" -DTARVELIN_NATIVE_BUILD="$build" >/dev/null
-        cmake --build "$root/build-windows" -j "$jobs"
+        # The Linux tool and module give the results to compare with.
+        build_windows
         bash "$root/tools/wine-checks.sh" "$build" "$root/build-windows"
         ;;
     *)

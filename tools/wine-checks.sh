@@ -23,8 +23,15 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 # installs nor offers to download them: the tools need neither.
 export WINEPREFIX="$work/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-tool_linux()   { "$linuxBuild/tools/tarvelin" "$@"; }
+# No display but the ones the pictures start: without DISPLAY, JUCE on Linux
+# would open whatever server is at :0 (another test's, say) and die with it,
+# so the Linux tool gets a name Xlib refuses.
+unset DISPLAY
+tool_linux()   { DISPLAY=:none "$linuxBuild/tools/tarvelin" "$@"; }
 tool_windows() { "$wine64" "$windowsBuild/tools/tarvelin.exe" "$@"; }
+
+# The Linux tool's snapshot starts a display server of its own.
+tool_linux_on_display() { "$linuxBuild/tools/tarvelin" "$@"; }
 
 # Windows programs under Wine show their windows on Wine's X display.
 tool_windows_on_display() {
@@ -203,7 +210,7 @@ run_checks linux "$builtBundle"
 run_checks windows "$builtBundle"
 run_crossed_state linux windows
 run_crossed_state windows linux
-take_pictures linux tool_linux
+take_pictures linux tool_linux_on_display
 take_pictures windows tool_windows_on_display
 
 echo "wine-checks: Linux and Windows results"
