@@ -13,25 +13,34 @@ namespace
 {
     using Level = TarvelinConsoleLevel;
 
-    // Saving and restoring talk to the patch directly: no block may run meanwhile.
-    class ScopedSuspension
+    /*  Saving, restoring and choosing a program while suspended talk to the
+        patch directly: one thread at a time, and no block runs meanwhile.
+        The lock comes first, so that only the thread that suspended
+        processing resumes it. Already suspended, the host's audio thread may
+        hold its lock but leaves the engine alone, so there is no waiting.
+    */
+    class ScopedEngineWork
     {
     public:
-        explicit ScopedSuspension (juce::AudioProcessor& p)  : processor (p), wasSuspended (p.isSuspended())
+        ScopedEngineWork (juce::AudioProcessor& p, juce::CriticalSection& engineWork)
+            : lock (engineWork), processor (p), suspendsHere (! p.isSuspended())
         {
-            processor.suspendProcessing (true);
+            if (suspendsHere)
+                processor.suspendProcessing (true);
         }
 
-        ~ScopedSuspension()
+        ~ScopedEngineWork()
         {
-            processor.suspendProcessing (wasSuspended);
+            if (suspendsHere)
+                processor.suspendProcessing (false);
         }
 
     private:
+        const juce::ScopedLock lock;
         juce::AudioProcessor& processor;
-        const bool wasSuspended;
+        const bool suspendsHere;
 
-        JUCE_DECLARE_NON_COPYABLE (ScopedSuspension)
+        JUCE_DECLARE_NON_COPYABLE (ScopedEngineWork)
     };
 
     const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const char* tagName)
@@ -496,21 +505,17 @@ void TarvelinAudioProcessor::receivePrint (const std::string& line)
 }
 
 //==============================================================================
-/*  While processing is suspended no block runs, so the queue is delivered at
-    once. Otherwise it is delivered only when no block is running; offline
-    rendering runs blocks too, so it is no exception.
+/*  The queue is delivered only when no block runs and no other thread talks
+    to the patch; the pump never waits for either, since whatever it leaves is
+    delivered by the next block or the next pump. Offline rendering runs
+    blocks too, so it is no exception.
 */
 void TarvelinAudioProcessor::processMessages()
 {
-    if (isSuspended())
-    {
-        deliverQueuedMessages();
-        return;
-    }
+    const juce::ScopedTryLock work (engineWork);
+    const juce::ScopedTryLock block (getCallbackLock());
 
-    const juce::ScopedTryLock lock (getCallbackLock());
-
-    if (lock.isLocked())
+    if (work.isLocked() && block.isLocked())
         deliverQueuedMessages();
 }
 
@@ -627,7 +632,7 @@ bool TarvelinAudioProcessor::dequeuePanelRequest (PanelRequest& request)
 //==============================================================================
 void TarvelinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const ScopedSuspension suspension (*this);
+    const ScopedEngineWork work (*this, engineWork);
     juce::XmlElement state ("TarvelinSettings");
     TarvelinAudioParameter::writeValuesToXml (state, getParameters());
 
@@ -666,7 +671,7 @@ void TarvelinAudioProcessor::saveFromPatch (const std::vector<pd::Atom>& list)
 
 void TarvelinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const ScopedSuspension suspension (*this);
+    const ScopedEngineWork work (*this, engineWork);
     const auto state = getXmlFromBinary (data, sizeInBytes);
 
     if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("TarvelinSettings"))
@@ -737,6 +742,7 @@ void TarvelinAudioProcessor::setCurrentProgram (int index)
 
     if (isSuspended())
     {
+        const ScopedEngineWork work (*this, engineWork);
         sendFloat ("program", number);
         dequeueMessages();
     }

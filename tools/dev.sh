@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The two developer commands:
+# The developer commands:
 #   tools/dev.sh main   set up, build, make the example plug-ins and render audio through them
 #   tools/dev.sh test   set up, build everything, and run the tests
+#   tools/dev.sh sanitize   the tests under the sanitizers (build-asan, build-tsan)
 set -euo pipefail
 
-usage() { echo "usage: tools/dev.sh main|test" >&2; exit 2; }
+usage() { echo "usage: tools/dev.sh main|test|sanitize" >&2; exit 2; }
 [ $# -eq 1 ] || usage
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,6 +37,21 @@ make_and_render_examples() {
     done
 }
 
+# The whole suite under AddressSanitizer with UndefinedBehaviorSanitizer and
+# LeakSanitizer (gcc), then the concurrency tests under ThreadSanitizer (clang,
+# whose annotations the moodycamel queues understand). tests/sanitizers/ holds
+# the options and the suppressions.
+run_sanitizers() {
+    cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DTARVELIN_SANITIZE=address >/dev/null
+    cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DTARVELIN_SANITIZE=thread -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    cmake --build "$root/build-asan"
+    ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$(nproc)"
+    cmake --build "$root/build-tsan"
+    ctest --test-dir "$root/build-tsan" --output-on-failure --no-tests=error -j "$(nproc)" -L concurrency
+}
+
 case "$1" in
     main)
         cmake --build "$build" --target tarvelin
@@ -44,6 +60,9 @@ case "$1" in
     test)
         cmake --build "$build"
         ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)"
+        ;;
+    sanitize)
+        run_sanitizers
         ;;
     *)
         usage

@@ -55,9 +55,9 @@ void TarvelinEditorPanelManager::processRequests()
 
     while (processor.dequeuePanelRequest (request))
     {
-        const auto& [kind, location] = request;
+        const auto& location = request.second;
         const auto panel = std::find_if (std::begin (panelKinds), std::end (panelKinds),
-                                         [&kind] (const auto& entry) { return kind == entry.first; });
+                                         [&request] (const auto& entry) { return request.first == entry.first; });
 
         if (panel == std::end (panelKinds))
             continue;
