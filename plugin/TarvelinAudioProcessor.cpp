@@ -13,11 +13,11 @@ namespace
 {
     using Level = TarvelinConsoleLevel;
 
-    /*  Saving, restoring and choosing a program while suspended talk to the
-        patch directly: one thread at a time, and no block runs meanwhile.
-        The lock comes first, so that only the thread that suspended
-        processing resumes it. Already suspended, the host's audio thread may
-        hold its lock but leaves the engine alone, so there is no waiting.
+    /*  Saving and restoring talk to the patch directly: one thread at a time,
+        and no block runs meanwhile. The lock comes first, so that only the
+        thread that suspended processing resumes it. Already suspended, the
+        host's audio thread may hold its lock but leaves the engine alone, so
+        there is no waiting.
     */
     class ScopedEngineWork
     {
@@ -740,9 +740,12 @@ void TarvelinAudioProcessor::setCurrentProgram (int index)
     currentProgram = index;
     const auto number = (float) (index + 1);
 
+    // Suspension changes only under this lock, so it holds while the number is sent.
+    const juce::ScopedLock work (engineWork);
+
     if (isSuspended())
     {
-        const ScopedEngineWork work (*this, engineWork);
+        sendQueuedMessages();   // a program chosen earlier may still wait there
         sendFloat ("program", number);
         dequeueMessages();
     }

@@ -132,7 +132,7 @@ private:
     juce::Colour trackColour;
     mutable std::mutex trackLock;   // the host writes the track's properties on its own threads
     juce::XmlElement* stateBeingSaved = nullptr;
-    juce::CriticalSection engineWork;   // held while another thread than the audio one talks to the patch
+    juce::CriticalSection engineWork;   // held by other threads than the audio one talking to the patch, and over every change of suspension
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinAudioProcessor)
 };

@@ -227,6 +227,24 @@ namespace
         EXPECT_EQ (linesStartingWith (printed, "program: "), chosen);
     }
 
+    // One thread saves and restores, another chooses programs, the others queue.
+    void saveChooseOrQueue (TarvelinAudioProcessor& p, int thread)
+    {
+        if (thread == 1)
+            return chooseProgramOrQueue (p, 0);
+
+        saveOrQueue (p, thread);
+    }
+
+    void checkSavedChosenOrQueued (const Lines& printed, int thread)
+    {
+        if (thread == 1)
+            return checkProgramsOrQueued (printed, 0);
+
+        checkSavedOrQueued (printed, thread);
+    }
+
+    const auto threePrograms = "program one\nprogram two\nprogram three\n";
     const auto fourParameters = "param -name A\nparam -name B\nparam -name C\nparam -name D\n";
 }
 
@@ -235,8 +253,8 @@ INSTANTIATE_TEST_SUITE_P (Concurrency, ConcurrentWork, testing::Values (
     ConcurrencyCase { "ParametersWrittenWhileBlocksReadThem", fourParameters, automateParameter, checkAutomation },
     ConcurrencyCase { "StateSavedAndRestoredWhileMessagesAreQueued", "", saveOrQueue, checkSavedOrQueued },
     ConcurrencyCase { "StateSavedAndRestoredOnSeveralThreads", "", saveAndRestore, checkEveryRestore },
-    ConcurrencyCase { "ProgramsChosenWhileMessagesAreQueued", "program one\nprogram two\nprogram three\n",
-                      chooseProgramOrQueue, checkProgramsOrQueued }),
+    ConcurrencyCase { "ProgramsChosenWhileMessagesAreQueued", threePrograms, chooseProgramOrQueue, checkProgramsOrQueued },
+    ConcurrencyCase { "ProgramsChosenWhileTheStateIsSaved", threePrograms, saveChooseOrQueue, checkSavedChosenOrQueued }),
     nameOf<ConcurrencyCase>);
 
 //==============================================================================
