@@ -40,16 +40,18 @@ make_and_render_examples() {
 # The whole suite under AddressSanitizer with UndefinedBehaviorSanitizer and
 # LeakSanitizer (gcc), then the concurrency tests under ThreadSanitizer (clang,
 # whose annotations the moodycamel queues understand). tests/sanitizers/ holds
-# the options and the suppressions.
+# the options and the suppressions; any report fails a test, and so the command.
+# TARVELIN_JOBS limits the parallel jobs (all cores by default).
 run_sanitizers() {
+    local jobs=${TARVELIN_JOBS:-$(nproc)}
     cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
           -DTARVELIN_SANITIZE=address >/dev/null
     cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
           -DTARVELIN_SANITIZE=thread -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-    cmake --build "$root/build-asan"
-    ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$(nproc)"
-    cmake --build "$root/build-tsan"
-    ctest --test-dir "$root/build-tsan" --output-on-failure --no-tests=error -j "$(nproc)" -L concurrency
+    cmake --build "$root/build-asan" -j "$jobs"
+    ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs"
+    cmake --build "$root/build-tsan" -j "$jobs"
+    ctest --test-dir "$root/build-tsan" --output-on-failure --no-tests=error -j "$jobs" -L concurrency
 }
 
 case "$1" in
