@@ -505,17 +505,28 @@ void TarvelinAudioProcessor::receivePrint (const std::string& line)
 }
 
 //==============================================================================
-/*  The queue is delivered only when no block runs and no other thread talks
-    to the patch; the pump never waits for either, since whatever it leaves is
+/*  The queue is delivered only when no other thread talks to the patch, and
+    no block runs: at once while processing is suspended, otherwise when the
+    callback lock is free. The pump never waits, since whatever it leaves is
     delivered by the next block or the next pump. Offline rendering runs
     blocks too, so it is no exception.
 */
 void TarvelinAudioProcessor::processMessages()
 {
     const juce::ScopedTryLock work (engineWork);
+
+    if (! work.isLocked())
+        return;
+
+    if (isSuspended())
+    {
+        deliverQueuedMessages();
+        return;
+    }
+
     const juce::ScopedTryLock block (getCallbackLock());
 
-    if (work.isLocked() && block.isLocked())
+    if (block.isLocked())
         deliverQueuedMessages();
 }
 
