@@ -6,9 +6,13 @@
 #include "NamedCases.h"
 #include "ProcessorFixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
