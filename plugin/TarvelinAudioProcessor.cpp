@@ -18,25 +18,34 @@ namespace
 {
     using Level = TarvelinConsoleLevel;
 
-    // Saving and restoring talk to the patch directly: no block may run meanwhile.
-    class ScopedSuspension
+    /*  Saving and restoring talk to the patch directly: one thread at a time,
+        and no block runs meanwhile. The lock comes first, so that only the
+        thread that suspended processing resumes it. Already suspended, the
+        host's audio thread may hold its lock but leaves the engine alone, so
+        there is no waiting.
+    */
+    class ScopedEngineWork
     {
     public:
-        explicit ScopedSuspension (juce::AudioProcessor& p)  : processor (p), wasSuspended (p.isSuspended())
+        ScopedEngineWork (juce::AudioProcessor& p, juce::CriticalSection& engineWork)
+            : lock (engineWork), processor (p), suspendsHere (! p.isSuspended())
         {
-            processor.suspendProcessing (true);
+            if (suspendsHere)
+                processor.suspendProcessing (true);
         }
 
-        ~ScopedSuspension()
+        ~ScopedEngineWork()
         {
-            processor.suspendProcessing (wasSuspended);
+            if (suspendsHere)
+                processor.suspendProcessing (false);
         }
 
     private:
+        const juce::ScopedLock lock;
         juce::AudioProcessor& processor;
-        const bool wasSuspended;
+        const bool suspendsHere;
 
-        JUCE_DECLARE_NON_COPYABLE (ScopedSuspension)
+        JUCE_DECLARE_NON_COPYABLE (ScopedEngineWork)
     };
 
     const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const char* tagName)
@@ -623,21 +632,28 @@ void TarvelinAudioProcessor::receivePrint (const std::string& line)
 }
 
 //==============================================================================
-/*  While processing is suspended no block runs, so the queue is delivered at
-    once. Otherwise it is delivered only when no block is running; offline
-    rendering runs blocks too, so it is no exception.
+/*  The queue is delivered only when no other thread talks to the patch, and
+    no block runs: at once while processing is suspended, otherwise when the
+    callback lock is free. The pump never waits, since whatever it leaves is
+    delivered by the next block or the next pump. Offline rendering runs
+    blocks too, so it is no exception.
 */
 void TarvelinAudioProcessor::processMessages()
 {
+    const juce::ScopedTryLock work (engineWork);
+
+    if (! work.isLocked())
+        return;
+
     if (isSuspended())
     {
         deliverQueuedMessages();
         return;
     }
 
-    const juce::ScopedTryLock lock (getCallbackLock());
+    const juce::ScopedTryLock block (getCallbackLock());
 
-    if (lock.isLocked())
+    if (block.isLocked())
         deliverQueuedMessages();
 }
 
@@ -756,7 +772,7 @@ bool TarvelinAudioProcessor::dequeuePanelRequest (PanelRequest& request)
 //==============================================================================
 void TarvelinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const ScopedSuspension suspension (*this);
+    const ScopedEngineWork work (*this, engineWork);
     juce::XmlElement state ("TarvelinSettings");
     TarvelinAudioParameter::writeValuesToXml (state, getParameters());
 
@@ -795,7 +811,7 @@ void TarvelinAudioProcessor::saveFromPatch (const std::vector<pd::Atom>& list)
 
 void TarvelinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const ScopedSuspension suspension (*this);
+    const ScopedEngineWork work (*this, engineWork);
     const auto mended = mendPackedState (data, sizeInBytes);
     const auto state = mended.has_value() ? getXmlFromBinary (mended->getData(), (int) mended->getSize())
                                           : getXmlFromBinary (data, sizeInBytes);
@@ -881,8 +897,12 @@ void TarvelinAudioProcessor::setCurrentProgram (int index)
     currentProgram = index;
     const auto number = (float) (index + 1);
 
+    // Suspension changes only under this lock, so it holds while the number is sent.
+    const juce::ScopedLock work (engineWork);
+
     if (isSuspended())
     {
+        sendQueuedMessages();   // a program chosen earlier may still wait there
         sendFloat ("program", number);
         dequeueMessages();
     }

@@ -136,6 +136,7 @@ private:
     juce::Colour trackColour;
     mutable std::mutex trackLock;   // the host writes the track's properties on its own threads
     juce::XmlElement* stateBeingSaved = nullptr;
+    juce::CriticalSection engineWork;   // held by other threads than the audio one talking to the patch, and over every change of suspension
 
     // Hosts call in any order: what the plug-in can't do is told in the console.
     std::atomic<bool> prepared { false };

@@ -266,7 +266,8 @@ protected:
 // first ones, since nothing is removed meanwhile.
 TEST_P (ConcurrentWriters, StoreWhatTheMaximumAllowsInEachWritersOrder)
 {
-    const auto [numWriters, messagesPerWriter] = GetParam();
+    // Plain copies: lambdas can't capture structured bindings before C++20.
+    const int numWriters = GetParam().numWriters, messagesPerWriter = GetParam().messagesPerWriter;
     Console console;
     std::atomic<int> starting { numWriters }, writing { numWriters };
     std::vector<std::thread> writers;

@@ -1,64 +1,13 @@
 #pragma once
 
+#include "AudioRunning.h"
 #include "ProcessorFixture.h"
 
 #include "editor/TarvelinEditor.h"
 
-#include <atomic>
-#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
-
-// Runs the processor's blocks on a thread of its own, under the callback lock
-// as the host's wrapper does, until it goes.
-class AudioRunning
-{
-public:
-    explicit AudioRunning (juce::AudioProcessor& processorToRun)
-        : processor (processorToRun)
-    {
-        processor.prepareToPlay (48000.0, blockSize);
-        thread = std::thread ([this] { run(); });
-    }
-
-    ~AudioRunning()
-    {
-        stopping = true;
-        thread.join();
-        processor.releaseResources();
-    }
-
-    int getNumBlocks() const noexcept  { return numBlocks; }
-
-private:
-    static constexpr int blockSize = 64;
-
-    void run()
-    {
-        const auto channels = std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-        juce::AudioBuffer<float> buffer (std::max (channels, 1), blockSize);
-        juce::MidiBuffer midi;
-
-        while (! stopping)
-        {
-            buffer.clear();
-            midi.clear();
-            {
-                const juce::ScopedLock lock (processor.getCallbackLock());
-                processor.processBlock (buffer, midi);
-            }
-            ++numBlocks;
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-    }
-
-    juce::AudioProcessor& processor;
-    std::atomic<bool> stopping { false };
-    std::atomic<int> numBlocks { 0 };
-    std::thread thread;
-};
 
 /*  A plug-in on a patch of tests/editor/frame whose editors are opened and
     closed as the host's wrapper does, always before the processor goes.

@@ -4,6 +4,8 @@
 #include <OfflineRenderer.h>
 #include <PluginBundle.h>
 
+#include "sanitizers/ModuleLeakCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,6 +25,7 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_EQ (checkLeaksWhileModulesCanBeRead(), 0);
         folder.deleteRecursively();
     }
 

@@ -5,10 +5,11 @@
 #   tools/dev.sh bench  set up, build the benchmarks and print their figures (docs/performance.md)
 #   tools/dev.sh windows  cross-build the Windows module and tool, run the module
 #                       checks under Wine and compare them with Linux's
+#   tools/dev.sh sanitize   the tests under the sanitizers (build-asan, build-tsan)
 #   tools/dev.sh fuzz [target] [runs]   build the fuzz targets with clang and run them (tools/fuzz.sh)
 set -euo pipefail
 
-usage() { echo "usage: tools/dev.sh main|test|bench|windows|fuzz [target] [runs]" >&2; exit 2; }
+usage() { echo "usage: tools/dev.sh main|test|bench|windows|sanitize|fuzz [target] [runs]" >&2; exit 2; }
 [ $# -ge 1 ] || usage
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,6 +53,23 @@ make_and_render_examples() {
     done
 }
 
+# The whole suite under AddressSanitizer with UndefinedBehaviorSanitizer and
+# LeakSanitizer (gcc), then the concurrency tests under ThreadSanitizer (clang,
+# whose annotations the moodycamel queues understand). tests/sanitizers/ holds
+# the options and the suppressions; any report fails a test, and so the command.
+# TARVELIN_JOBS limits the parallel jobs (all cores by default).
+run_sanitizers() {
+    local jobs=${TARVELIN_JOBS:-$(nproc)}
+    cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DTARVELIN_SANITIZE=address >/dev/null
+    cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DTARVELIN_SANITIZE=thread -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    cmake --build "$root/build-asan" -j "$jobs"
+    ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs"
+    cmake --build "$root/build-tsan" -j "$jobs"
+    ctest --test-dir "$root/build-tsan" --output-on-failure --no-tests=error -j "$jobs" -L concurrency
+}
+
 case "$1" in
     main)
         cmake --build "$build" --target tarvelin
@@ -73,6 +91,9 @@ case "$1" in
         # The Linux tool and module give the results to compare with.
         build_windows
         bash "$root/tools/wine-checks.sh" "$build" "$root/build-windows"
+        ;;
+    sanitize)
+        run_sanitizers
         ;;
     *)
         usage

@@ -10,6 +10,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libasound2-dev
     libconcurrentqueue-dev libreaderwriterqueue-dev fonts-dejavu-core
     libgtest-dev libbenchmark-dev xvfb xdotool libxtst-dev
+    clang libclang-rt-14-dev
 )
 # The benchmarks: Pd itself to compare with, instruction counts, the plot.
 packages+=(puredata-core valgrind gnuplot-nox)

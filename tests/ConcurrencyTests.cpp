@@ -1,0 +1,312 @@
+// Real threads on real engines: what the host's other threads, the editor and
+// the console do while the audio thread runs blocks. The ThreadSanitizer build
+// runs these (ctest -L concurrency).
+
+#include "AudioRunning.h"
+#include "NamedCases.h"
+#include "ProcessorFixture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    using Lines = std::vector<std::string>;
+
+    bool startsWith (const std::string& text, const std::string& prefix)
+    {
+        return text.rfind (prefix, 0) == 0;
+    }
+
+    Lines linesStartingWith (const Lines& lines, const std::string& prefix)
+    {
+        Lines found;
+        std::copy_if (lines.begin(), lines.end(), std::back_inserter (found),
+                      [&] (const auto& line) { return startsWith (line, prefix); });
+        return found;
+    }
+
+    // Every thread starts its work at once, so that they really overlap.
+    void runAtOnce (int numThreads, const std::function<void (int)>& work)
+    {
+        std::atomic<int> waiting { numThreads };
+        std::vector<std::thread> threads;
+
+        for (int i = 0; i < numThreads; ++i)
+            threads.emplace_back ([&, i]
+            {
+                for (--waiting; waiting > 0;)
+                    std::this_thread::yield();
+
+                work (i);
+            });
+
+        for (auto& thread : threads)
+            thread.join();
+    }
+
+    constexpr int numThreads = 4;
+    constexpr int rounds = 50;
+}
+
+/*  A case: what each of the threads does to the processor while blocks run,
+    and what the patch must have printed for that thread once all is done.
+*/
+struct ConcurrencyCase
+{
+    std::string name;
+    std::string configuration;
+    std::function<void (TarvelinAudioProcessor&, int thread)> work;
+    std::function<void (const Lines& printed, int thread)> check;
+};
+
+class ConcurrentWork : public ProcessorFixture, public testing::WithParamInterface<ConcurrencyCase>
+{
+protected:
+    // The message thread reads the console all along, as the editor's does.
+    Lines runWhileReadingTheConsole (TarvelinAudioProcessor& p)
+    {
+        Lines printed;
+        std::atomic<bool> done { false };
+        const AudioRunning audio (p);
+
+        std::thread host ([&]
+        {
+            runAtOnce (numThreads, [&] (int thread) { GetParam().work (p, thread); });
+            done = true;
+        });
+
+        while (! done)
+            append (printed, takePrinted());
+
+        host.join();
+
+        // Two more blocks take in whatever was still queued.
+        for (const auto blocks = audio.getNumBlocks(); audio.getNumBlocks() < blocks + 2;)
+            append (printed, takePrinted());
+
+        append (printed, takePrinted());
+        return printed;
+    }
+
+    static void append (Lines& lines, const Lines& more)
+    {
+        lines.insert (lines.end(), more.begin(), more.end());
+    }
+};
+
+TEST_P (ConcurrentWork, EveryThreadsWorkReachesThePatch)
+{
+    auto& p = load (GetParam().configuration);
+    takeConsole();
+    const auto printed = runWhileReadingTheConsole (p);
+
+    for (int thread = 0; thread < numThreads; ++thread)
+        GetParam().check (printed, thread);
+}
+
+namespace
+{
+    std::string tagOf (int thread)  { return "t" + std::to_string (thread); }
+
+    Lines queuedLinesOf (int thread)
+    {
+        Lines lines;
+        for (int i = 0; i < rounds; ++i)
+            lines.push_back ("print: " + tagOf (thread) + " " + std::to_string (i));
+        return lines;
+    }
+
+    // As the editor and the host queue messages: each thread's arrive in its order.
+    void queueMessages (TarvelinAudioProcessor& p, int thread)
+    {
+        for (int i = 0; i < rounds; ++i)
+            p.enqueueMessages ("print", tagOf (thread), { pd::Atom ((float) i) });
+    }
+
+    void checkQueuedMessages (const Lines& printed, int thread)
+    {
+        EXPECT_EQ (linesStartingWith (printed, "print: " + tagOf (thread) + " "), queuedLinesOf (thread));
+    }
+
+    float lastValueOf (int thread)  { return (float) (thread + 1) / numThreads; }
+
+    // The host automates one parameter per thread; blocks read them all.
+    void automateParameter (TarvelinAudioProcessor& p, int thread)
+    {
+        auto* parameter = p.getParameters()[thread];
+        for (int i = 0; i <= rounds; ++i)
+            parameter->setValueNotifyingHost (lastValueOf (thread) * (float) i / rounds);
+    }
+
+    // Blocks may skip values, never go back, and end with the last one.
+    void checkAutomation (const Lines& printed, int thread)
+    {
+        const auto lines = linesStartingWith (printed, "param: " + std::to_string (thread + 1) + " ");
+        ASSERT_FALSE (lines.empty());
+
+        std::vector<float> values;
+        for (const auto& line : lines)
+            values.push_back (std::stof (line.substr (line.rfind (' ') + 1)));
+
+        EXPECT_TRUE (std::is_sorted (values.begin(), values.end()));
+        EXPECT_FLOAT_EQ (values.back(), lastValueOf (thread));
+    }
+
+    // The first thread saves and restores the state, as a host's saving
+    // thread does; the others queue messages, as the editor does.
+    void saveOrQueue (TarvelinAudioProcessor& p, int thread)
+    {
+        if (thread != 0)
+            return queueMessages (p, thread);
+
+        for (int i = 0; i < rounds; ++i)
+        {
+            juce::MemoryBlock state;
+            p.getStateInformation (state);
+            p.setStateInformation (state.getData(), (int) state.getSize());
+        }
+    }
+
+    void checkSavedOrQueued (const Lines& printed, int thread)
+    {
+        if (thread != 0)
+            return checkQueuedMessages (printed, thread);
+
+        Lines restored;
+        for (int i = 0; i < rounds; ++i)
+            restored.insert (restored.end(), { "load: 1 2", "load: symbol foo" });
+
+        EXPECT_EQ (linesStartingWith (printed, "load: "), restored);
+    }
+
+    // Every thread saves and restores, as hosts with several saving threads do.
+    void saveAndRestore (TarvelinAudioProcessor& p, int)
+    {
+        for (int i = 0; i < rounds; ++i)
+        {
+            juce::MemoryBlock state;
+            p.getStateInformation (state);
+            p.setStateInformation (state.getData(), (int) state.getSize());
+        }
+    }
+
+    // Each restore gives the patch its two lists together, whoever restores.
+    void checkEveryRestore (const Lines& printed, int thread)
+    {
+        if (thread != 0)
+            return;
+
+        Lines restored;
+        for (int i = 0; i < numThreads * rounds; ++i)
+            restored.insert (restored.end(), { "load: 1 2", "load: symbol foo" });
+
+        EXPECT_EQ (linesStartingWith (printed, "load: "), restored);
+    }
+
+    // The host chooses programs on one thread while the others queue messages.
+    void chooseProgramOrQueue (TarvelinAudioProcessor& p, int thread)
+    {
+        if (thread != 0)
+            return queueMessages (p, thread);
+
+        for (int i = 0; i < rounds; ++i)
+            p.setCurrentProgram (i % 3);
+    }
+
+    void checkProgramsOrQueued (const Lines& printed, int thread)
+    {
+        if (thread != 0)
+            return checkQueuedMessages (printed, thread);
+
+        Lines chosen;
+        for (int i = 0; i < rounds; ++i)
+            chosen.push_back ("program: " + std::to_string (i % 3 + 1));
+
+        EXPECT_EQ (linesStartingWith (printed, "program: "), chosen);
+    }
+
+    // One thread saves and restores, another chooses programs, the others queue.
+    void saveChooseOrQueue (TarvelinAudioProcessor& p, int thread)
+    {
+        if (thread == 1)
+            return chooseProgramOrQueue (p, 0);
+
+        saveOrQueue (p, thread);
+    }
+
+    void checkSavedChosenOrQueued (const Lines& printed, int thread)
+    {
+        if (thread == 1)
+            return checkProgramsOrQueued (printed, 0);
+
+        checkSavedOrQueued (printed, thread);
+    }
+
+    const auto threePrograms = "program one\nprogram two\nprogram three\n";
+    const auto fourParameters = "param -name A\nparam -name B\nparam -name C\nparam -name D\n";
+}
+
+INSTANTIATE_TEST_SUITE_P (Concurrency, ConcurrentWork, testing::Values (
+    ConcurrencyCase { "MessagesQueuedOnSeveralThreads", "", queueMessages, checkQueuedMessages },
+    ConcurrencyCase { "ParametersWrittenWhileBlocksReadThem", fourParameters, automateParameter, checkAutomation },
+    ConcurrencyCase { "StateSavedAndRestoredWhileMessagesAreQueued", "", saveOrQueue, checkSavedOrQueued },
+    ConcurrencyCase { "StateSavedAndRestoredOnSeveralThreads", "", saveAndRestore, checkEveryRestore },
+    ConcurrencyCase { "ProgramsChosenWhileMessagesAreQueued", threePrograms, chooseProgramOrQueue, checkProgramsOrQueued },
+    ConcurrencyCase { "ProgramsChosenWhileTheStateIsSaved", threePrograms, saveChooseOrQueue, checkSavedChosenOrQueued }),
+    nameOf<ConcurrencyCase>);
+
+//==============================================================================
+// Each instance plays on a thread of its own; none hears another.
+class ConcurrentInstances : public ProcessorFixture, public testing::WithParamInterface<int> {};
+
+TEST_P (ConcurrentInstances, EachPlaysItsOwnInputDelayedByItsLatency)
+{
+    load ("");
+    const int numInstances = GetParam();
+    constexpr int blockSize = 100, numBlocks = 200;
+    std::vector<std::unique_ptr<TarvelinAudioProcessor>> instances;
+    std::vector<int> mismatches ((size_t) numInstances, 0);
+
+    for (int i = 0; i < numInstances; ++i)
+    {
+        instances.push_back (std::make_unique<TarvelinAudioProcessor> (*environment));
+        instances.back()->prepareToPlay (48000, blockSize);
+    }
+
+    runAtOnce (numInstances, [&] (int i)
+    {
+        auto& p = *instances[(size_t) i];
+        const int latency = p.getLatencySamples();
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        const auto inputAt = [i] (int sample) { return (float) (i + 1) * 1000.0f + (float) sample; };
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            const int start = block * blockSize;
+            for (int s = 0; s < blockSize; ++s)
+                buffer.setSample (0, s, inputAt (start + s));
+
+            const juce::ScopedLock lock (p.getCallbackLock());
+            p.processBlock (buffer, midi);
+
+            for (int s = 0; s < blockSize; ++s)
+            {
+                const int sample = start + s;
+                const float expected = sample < latency ? 0.0f : inputAt (sample - latency);
+                mismatches[(size_t) i] += buffer.getSample (0, s) != expected;
+            }
+        }
+    });
+
+    for (int i = 0; i < numInstances; ++i)
+        EXPECT_EQ (mismatches[(size_t) i], 0) << "instance " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Concurrency, ConcurrentInstances, testing::Values (2, 8));
