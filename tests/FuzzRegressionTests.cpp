@@ -114,11 +114,14 @@ const Regression regressions[]
     { "instruction_before_text",      "state",             "load: bang" },
     { "instruction_after_removal",    "state",             "load: bang" },
     { "instruction_joined",           "state",             "load: bang" },
+    // JUCE's XML reader read an unknown entity's name again as XML, past its end.
+    { "entity_read_again",            "state",             "load: bang" },
+    { "entity_cut_short",             "state",             "load: bang" },
     // Finite values that became infinite once normalised or snapped.
     { "parameter_beyond_float_range", "state",             "load: bang" },
     { "set_beyond_float_range",       "tarvelin_messages", "Error: tarvelin parameter set method: wrong argument" },
     // Pure Data wrote past its buffer printing a long symbol that needs escaping.
-    { "long_symbol_printed",          "state",             "Error: tarvelin load: a saved text of" },
+    { "long_symbol_printed",          "state",             "Error: tarvelin load: a saved text of 800 bytes is cut to 665 bytes" },
     // JUCE's number reader overflowed an int on the exponent (suppressed there).
     { "exponent_beyond_int",          "state",             "load: bang" }
 };

@@ -42,14 +42,15 @@ size_t StateMutator::mutate (uint8_t* data, size_t size, size_t maxSize)
     return length + 1;
 }
 
-// Only texts that JUCE's reader handles safely: valid UTF-8 without
-// processing instructions after the declaration (the plug-in mends the others
-// before reading them).
+// Only texts that JUCE's reader handles safely: valid UTF-8 without entities
+// or processing instructions after the declaration (the plug-in mends the
+// others before reading them).
 std::unique_ptr<juce::XmlElement> StateMutator::readXml (const uint8_t* data, size_t size) const
 {
     const std::string_view text (reinterpret_cast<const char*> (data), size);
 
-    if (text.find ('\0') != std::string_view::npos || text.find ("<?", 1) != std::string_view::npos
+    if (text.find_first_of (std::string_view ("\0&", 2)) != std::string_view::npos
+        || text.find ("<?", 1) != std::string_view::npos
         || ! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
         return nullptr;
 
