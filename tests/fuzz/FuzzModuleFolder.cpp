@@ -19,7 +19,9 @@ void FuzzModuleFolder::writeFile (const std::string& fileName, const void* data,
     juce::FileOutputStream stream (folder.getChildFile (fileName));
     stream.setPosition (0);
     stream.truncate();
-    stream.write (data, size);
+
+    if (size > 0)
+        stream.write (data, size);
 }
 
 void FuzzModuleFolder::copyFile (const juce::File& source, const std::string& fileName) const
