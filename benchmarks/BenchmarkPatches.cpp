@@ -25,12 +25,17 @@ std::string BenchmarkPatches::makeConfiguration (int numParameters)
         "param -name Cutoff -min 200 -max 18000 -default 6000 -label Hz\n"
     };
 
-    std::string configuration = "code Bnch\ntype effect\ncompatibility 1.0.3\n";
+    std::string lines;
 
     for (int i = 0; i < numParameters; ++i)
-        configuration += i < 3 ? readByThePatches[i] : "param -name P" + std::to_string (i + 1) + " -default 0.5\n";
+        lines += i < 3 ? readByThePatches[i] : "param -name P" + std::to_string (i + 1) + " -default 0.5\n";
 
-    return configuration;
+    return withHeader (lines);
+}
+
+std::string BenchmarkPatches::withHeader (const std::string& lines)
+{
+    return "code Bnch\ntype effect\ncompatibility 1.0.3\n" + lines;
 }
 
 void BenchmarkPatches::layOut (const std::string& folder, const std::string& name,

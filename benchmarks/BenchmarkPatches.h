@@ -21,6 +21,9 @@ public:
     */
     static std::string makeConfiguration (int numParameters);
 
+    /** The lines after the header that every benchmark plug-in's configuration starts with. */
+    static std::string withHeader (const std::string& lines);
+
     /** Writes NAME.pd (a copy of the patch file), NAME.txt and every benchmark patch into the folder. */
     static void layOut (const std::string& folder, const std::string& name,
                         const std::string& patchFile, const std::string& configuration);

@@ -8,7 +8,8 @@
 #include "EditorTraffic.h"
 #include "HostBlockPlayer.h"
 #include "LockLog.h"
-#include "PluginInFolder.h"
+#include "BenchmarkPatches.h"
+#include "BenchmarkPlugin.h"
 
 #include <algorithm>
 #include <atomic>
@@ -161,7 +162,7 @@ namespace
             processor.editorBeingDeleted (editor.get());
         }
 
-        PluginInFolder plugin { configuration, "Realtime.pd" };
+        BenchmarkPlugin plugin { TARVELIN_TEST_DIR "/processor/Realtime.pd", BenchmarkPatches::withHeader (configuration) };
         TarvelinAudioProcessor& processor = plugin.getProcessor();
         const std::set<const void*> callbackLock, engineLocks;
     };
