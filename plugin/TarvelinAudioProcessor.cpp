@@ -948,10 +948,12 @@ void TarvelinAudioProcessor::setCurrentProgram (int index)
     currentProgram = index;
     const auto number = (float) (index + 1);
 
-    // Suspension changes only under this lock, so it holds while the number is sent.
-    const juce::ScopedLock work (engineWork);
+    // Suspension changes only under this lock, so it holds while the number is
+    // sent. Never waited for: a host may choose programs on its audio thread,
+    // and while another thread works on the engine the number waits in the queue.
+    const juce::ScopedTryLock work (engineWork);
 
-    if (isSuspended())
+    if (work.isLocked() && isSuspended())
     {
         sendQueuedMessages();   // a program chosen earlier may still wait there
         sendFloat ("program", number);
