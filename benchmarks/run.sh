@@ -3,7 +3,7 @@
 #   benchmarks/run.sh BUILD [ROUNDS]
 # Tables go to stdout; BUILD/benchmark-figures gets them as .tsv and the plot
 # as performance.png. The programs run on a display server of their own
-# (xvfb-run): the editor needs one, and JUCE, without DISPLAY, would use any
+# (tools/with-own-display.sh): the editor needs one, and JUCE, without DISPLAY, would use any
 # server that happens to be :0 and die with it. The render comparison runs
 # without a display, as on a build machine: with one, JUCE's start in the
 # tarvelin tool costs more. Instruction counts (callgrind) come last.
@@ -12,21 +12,22 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 rounds=${2:-30}
 here=$(cd "$(dirname "$0")" && pwd)
+ondisplay=(bash "$here/../tools/with-own-display.sh")
 figures="$build/benchmark-figures"
 programs="$build/benchmarks"
 rm -rf "$figures"
 mkdir -p "$figures"
 
 echo "== machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-xvfb-run -a "$programs/tarvelin-shell-benchmarks" --rounds "$rounds" --figures "$figures"
-xvfb-run -a "$programs/tarvelin-editor-load" | tee "$figures/editor-load.txt"
-xvfb-run -a "$programs/tarvelin-host-benchmarks" --rounds "$rounds" --figures "$figures" overhead parallel
+"${ondisplay[@]}" "$programs/tarvelin-shell-benchmarks" --rounds "$rounds" --figures "$figures"
+"${ondisplay[@]}" "$programs/tarvelin-editor-load" | tee "$figures/editor-load.txt"
+"${ondisplay[@]}" "$programs/tarvelin-host-benchmarks" --rounds "$rounds" --figures "$figures" overhead parallel
 env -u DISPLAY "$programs/tarvelin-host-benchmarks" --rounds "$rounds" --figures "$figures" render
 
 if command -v valgrind >/dev/null; then
     counts=$(mktemp -d)
     for program in tarvelin-shell-benchmarks tarvelin-host-benchmarks; do
-        TARVELIN_CALLGRIND_OUT="$counts/$program" xvfb-run -a valgrind -q --tool=callgrind --collect-atstart=no \
+        TARVELIN_CALLGRIND_OUT="$counts/$program" "${ondisplay[@]}" valgrind -q --tool=callgrind --collect-atstart=no \
             --callgrind-out-file="$counts/$program" "$programs/$program" --figures "$figures" overhead
     done
     rm -rf "$counts"

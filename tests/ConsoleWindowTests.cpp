@@ -1,3 +1,4 @@
+#include "EditorEvents.h"
 #include "LookAndFeelFixture.h"
 #include "ProcessorFixture.h"
 
@@ -117,8 +118,7 @@ TEST_F (ConsoleWindow, LinesPrintedBeforeTheConsoleExistedAppearAtItsFirstTick)
 TEST_F (ConsoleWindow, ItsOwnTimerFilesPrintedLinesEveryTenthOfASecond)
 {
     printFromPatch();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (350);
-    EXPECT_EQ (console->getNumRows(), 3);
+    EXPECT_TRUE (runUntil ([this] { return console->getNumRows() == 3; }));
 }
 
 TEST_F (ConsoleWindow, ATickShowsMessagesAddedSinceTheLastCountWithoutPrinting)
@@ -183,6 +183,17 @@ TEST_F (ConsoleWindow, TheLevelMenuListsTheLevelsAndTicksTheCurrentOne)
         EXPECT_EQ (items[i].text, names[i]);
         EXPECT_EQ (items[i].ticked, i == all);
     }
+}
+
+// A host without a screen: JUCE would crash placing the menu.
+TEST_F (ConsoleWindow, TheLevelButtonOpensNoMenuWithoutAScreen)
+{
+    ASSERT_EQ (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr);
+
+    child<juce::Button> (*console, "level").triggerClick();
+    ASSERT_TRUE (deliverPendingMessages());
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_EQ (console->getLevel(), (int) normal);
 }
 
 TEST_F (ConsoleWindow, ChangingTheLevelKeepsTheSelection)

@@ -6,10 +6,10 @@
 
 #include <X11/Xlib.h>
 
-/*  Opens JUCE's display once for the whole program. JUCE prepares Xlib only
-    for its own applications: on a bare display server the first window would
-    otherwise die of an X error (BadAtom) that Xlib's default handler turns
-    into an exit.
+/*  Opens JUCE's display once for the whole program, and fails every case when
+    there is none. JUCE prepares Xlib only for its own applications: on a bare
+    display server the first window would otherwise die of an X error (BadAtom)
+    that Xlib's default handler turns into an exit.
 */
 namespace
 {
@@ -26,6 +26,11 @@ namespace
             ASSERT_NE (XInitThreads(), 0);
             XSetErrorHandler (ignoreXError);
             gui.emplace();
+
+            // Without a display JUCE runs headless and windows fail in ways
+            // that look like faults of the code under test.
+            ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+                << "no display: run the program with tools/with-own-display.sh";
         }
 
         void TearDown() override

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 // A left-button mouse event on the component at a position of its own.
 inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position)
@@ -17,10 +18,11 @@ inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> po
              juce::MouseInputSource::defaultTiltY, &component, &component, now, where, now, 1, false };
 }
 
-// Runs the message loop until the condition holds; false if it didn't within five seconds.
+// Runs the message loop until the condition holds; false if it didn't within
+// thirty seconds, which only a fault, never a slow machine, should take.
 inline bool runUntil (const std::function<bool()>& condition)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
 
     while (! condition())
     {
@@ -31,4 +33,12 @@ inline bool runUntil (const std::function<bool()>& condition)
     }
 
     return true;
+}
+
+// Delivers everything posted so far (messages are handled in order).
+inline bool deliverPendingMessages()
+{
+    const auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    return runUntil ([delivered] { return *delivered; });
 }

@@ -431,6 +431,59 @@ TEST_F (EditorFrame, EveryTickServesTheFilePanelsThePatchAskedFor)
     EXPECT_FALSE (processor->dequeuePanelRequest (request));
 }
 
+//==============================================================================
+struct ClosedInDialogCase
+{
+    const char* name;
+    bool processorDeletedToo;
+};
+
+void PrintTo (const ClosedInDialogCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorFrameClosedInDialog : public EditorFrame, public testing::WithParamInterface<ClosedInDialogCase> {};
+
+// A file dialog runs a modal loop, in which the host may delete the editor
+// and then the processor: the tick that showed the dialog must end there.
+TEST_P (EditorFrameClosedInDialog, EndsTheTickThatShowedTheDialog)
+{
+    start();
+    int shown = 0;
+    auto* frame = new TarvelinEditor (*processor, [this, &shown] (const juce::File&, int)
+    {
+        // The closure goes with the editor: nothing of it is used after the close.
+        auto& fixture = *this;
+        auto& count = shown;
+        ++count;
+        fixture.close();
+
+        if (GetParam().processorDeletedToo)
+            fixture.processor.reset();
+
+        return juce::File ("/tmp/chosen");
+    });
+    editor.reset (frame);
+    sendFromPatch ("openpanel", {});
+    sendFromPatch ("savepanel", {});
+
+    frame->timerCallback();
+
+    EXPECT_EQ (editor, nullptr);
+    EXPECT_EQ (shown, 1);
+
+    if (! GetParam().processorDeletedToo)
+    {
+        TarvelinAudioProcessor::PanelRequest request;
+        ASSERT_TRUE (processor->dequeuePanelRequest (request));
+        EXPECT_EQ (request.first, "savepanel");
+        EXPECT_EQ (takePrinted(), Lines {});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts, EditorFrameClosedInDialog, testing::Values (
+    ClosedInDialogCase { "EditorDeleted",             false },
+    ClosedInDialogCase { "EditorAndProcessorDeleted", true }),
+    nameOf<ClosedInDialogCase>);
+
 TEST_F (EditorFrame, ClosingSendsNothingToThePatch)
 {
     start ("key 1\n");

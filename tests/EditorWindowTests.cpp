@@ -19,12 +19,9 @@
 */
 namespace
 {
-    // Delivers everything posted so far: messages are handled in order.
     void dispatchPendingMessages()
     {
-        const auto delivered = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-        ASSERT_TRUE (runUntil ([delivered] { return *delivered; }));
+        ASSERT_TRUE (deliverPendingMessages());
     }
 
     void click (juce::Button& button)

@@ -1,3 +1,4 @@
+#include "EditorEvents.h"
 #include "NamedCases.h"
 #include "ProcessorFixture.h"
 
@@ -188,8 +189,7 @@ protected:
 
         editor->setText (text, false);
         editor->keyPressed (juce::KeyPress (keyCode));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        EXPECT_EQ (textEditor(), nullptr);
+        EXPECT_TRUE (runUntil ([this] { return textEditor() == nullptr; }));
     }
 
     void type (const juce::String& text)  { typeAndPress (text, juce::KeyPress::returnKey); }

@@ -35,7 +35,7 @@ tool_linux_on_display() { "$linuxBuild/tools/tarvelin" "$@"; }
 
 # Windows programs under Wine show their windows on Wine's X display.
 tool_windows_on_display() {
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$wine64" "$windowsBuild/tools/tarvelin.exe" "$@"
+    bash "$root/tools/with-own-display.sh" "$wine64" "$windowsBuild/tools/tarvelin.exe" "$@"
 }
 
 # The inputs, the same files for both platforms.

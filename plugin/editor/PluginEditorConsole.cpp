@@ -196,6 +196,10 @@ juce::String PluginEditorConsole::getSelectedText() const
 //==============================================================================
 void PluginEditorConsole::showLevelMenu()
 {
+    // JUCE can't place a menu without a screen to put it on.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
+
     // The menu is modal but doesn't block: the console may be gone when it closes.
     const auto options = juce::PopupMenu::Options().withTargetComponent (levelButton)
                                                    .withStandardItemHeight (defaultRowHeight());

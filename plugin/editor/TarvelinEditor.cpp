@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -60,9 +61,9 @@ const juce::Image& getBackgroundImage (const TarvelinEnvironment& environment)
 }
 
 //==============================================================================
-TarvelinEditor::TarvelinEditor (TarvelinAudioProcessor& processorToUse)
+TarvelinEditor::TarvelinEditor (TarvelinAudioProcessor& processorToUse, FileDialog fileDialog)
     : juce::AudioProcessorEditor (processorToUse),
-      TarvelinEditorInteractionManager (processorToUse),
+      TarvelinEditorInteractionManager (processorToUse, std::move (fileDialog)),
       processor (processorToUse),
       button (processorToUse)
 {
@@ -113,7 +114,11 @@ void TarvelinEditor::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 
 void TarvelinEditor::timerCallback()
 {
+    const SafePointer<TarvelinEditor> stillOpen (this);
     processRequests();
+
+    if (stillOpen == nullptr)
+        return;
 
     for (auto* object : objects)
         object->update();

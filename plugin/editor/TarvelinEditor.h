@@ -29,7 +29,9 @@ class TarvelinEditor  : public juce::AudioProcessorEditor,
                         public TarvelinEditorInteractionManager
 {
 public:
-    explicit TarvelinEditor (TarvelinAudioProcessor& processor);
+    /** The file panels use the system's dialogs unless a test gives its own. */
+    explicit TarvelinEditor (TarvelinAudioProcessor& processor,
+                             FileDialog fileDialog = TarvelinEditorPanelManager::showNativeDialog);
     ~TarvelinEditor() override;
 
     void paint (juce::Graphics&) override;
@@ -39,7 +41,9 @@ public:
     bool keyStateChanged (bool isKeyDown) override;
     void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
 
-    /** Serves the waiting file panels, then lets every component show its object's value. */
+    /** Serves the waiting file panels, then lets every component show its object's value.
+        A dialog runs a modal loop, in which the host may delete the editor: the tick ends there.
+    */
     void timerCallback() override;
 
 private:

@@ -1,8 +1,11 @@
 #include "TarvelinEditorInteractionManager.h"
 
-TarvelinEditorInteractionManager::TarvelinEditorInteractionManager (TarvelinAudioProcessor& processor)
+#include <utility>
+
+TarvelinEditorInteractionManager::TarvelinEditorInteractionManager (TarvelinAudioProcessor& processor,
+                                                                    FileDialog fileDialog)
     : TarvelinEditorKeyManager (processor),
       TarvelinEditorMouseManager (processor),
-      TarvelinEditorPanelManager (processor)
+      TarvelinEditorPanelManager (processor, std::move (fileDialog))
 {
 }

@@ -12,7 +12,7 @@ class TarvelinEditorInteractionManager  : public TarvelinEditorKeyManager,
                                           public TarvelinEditorPanelManager
 {
 public:
-    explicit TarvelinEditorInteractionManager (TarvelinAudioProcessor& processor);
+    explicit TarvelinEditorInteractionManager (TarvelinAudioProcessor& processor, FileDialog fileDialog = showNativeDialog);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinEditorInteractionManager)
