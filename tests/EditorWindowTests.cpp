@@ -257,6 +257,42 @@ TEST_F (EditorWindow, ClosingTheEditorWhileTheLevelMenuIsOpenDismissesTheMenu)
 }
 
 //==============================================================================
+// A host may close the editor at any moment and delete the processor right
+// after: nothing the window left waiting may reach either afterwards.
+struct ClosingCase
+{
+    const char* name;
+    std::function<void (TarvelinAudioProcessor&, juce::Button& levelButton, TarvelinEditorWindow&)> leaveWaiting;
+};
+
+void PrintTo (const ClosingCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorWindowClosedWithTheProcessor : public EditorWindow, public testing::WithParamInterface<ClosingCase> {};
+
+TEST_P (EditorWindowClosedWithTheProcessor, LeavesNothingThatReachesEither)
+{
+    clickFlower();
+    const juce::Component::SafePointer<PluginEditorConsole> shown (&console());
+    GetParam().leaveWaiting (*processor, dynamic_cast<juce::Button&> (consoleChild ("level")), window());
+
+    editor.reset();
+    processor.reset();
+
+    EXPECT_EQ (shown.getComponent(), nullptr);
+    EXPECT_TRUE (runUntil ([] { return numberOfModalComponents() == 0 && juce::Desktop::getInstance().getNumComponents() == 0; }));
+    dispatchPendingMessages();
+}
+
+INSTANTIATE_TEST_SUITE_P (Waiting, EditorWindowClosedWithTheProcessor, testing::Values (
+    ClosingCase { "LevelMenuOpen",
+                  [] (auto&, auto& levelButton, auto&) { click (levelButton); ASSERT_EQ (numberOfModalComponents(), 1); } },
+    ClosingCase { "PrintedLinesWaiting",
+                  [] (auto& processor, auto&, auto&) { processor.sendMessage ("print", "waiting", {}); } },
+    ClosingCase { "WindowClosedMenuOpen",
+                  [] (auto&, auto& levelButton, auto& window) { click (levelButton); window.closeButtonPressed(); } }),
+    nameOf<ClosingCase>);
+
+//==============================================================================
 struct MenuCase
 {
     const char* name;

@@ -35,6 +35,9 @@ namespace
 
     constexpr juce::Point<int> awayFromTheWindows { 5, 1000 };
 
+    // The console's first button, the level menu's, under its list.
+    constexpr juce::Point<int> levelButton { 10, 352 };
+
     juce::Point<int> atFraction (juce::Rectangle<int> slider, float fraction)
     {
         return { slider.getX() + 2 + juce::roundToInt (fraction * (float) (slider.getWidth() - 4)), slider.getCentreY() };
@@ -242,6 +245,32 @@ TEST_F (ModuleEditorTest, ClosesWhileItsConsoleWindowIsOpen)
 
     editor = open (*plugin);
     EXPECT_NE (editor->openConsole (display), 0u);
+}
+
+// A host closes the editor while the console's level menu is open and deletes
+// the plug-in right after: the module keeps nothing of them and goes on.
+TEST_F (ModuleEditorTest, ClosedWithTheLevelMenuOpenAndDeletedRightAfter)
+{
+    const PluginBundle bundle (makeExampleBundle ("StereoGainPan"));
+    const auto witness = load (bundle);
+    const AudioThread audio (*witness);
+    const auto before = witness->countModuleObjects();
+
+    auto plugin = load (bundle);
+    auto editor = open (*plugin);
+    const auto console = editor->openConsole (display);
+    ASSERT_NE (console, 0u);
+    const auto withConsole = witness->countModuleObjects().windows;
+
+    display.click (display.getScreenBounds (console).getPosition() + levelButton);
+    ASSERT_TRUE (display.waitForAnswer ([&] { return witness->countModuleObjects().windows == withConsole + 1; }));
+
+    editor.reset();
+    plugin.reset();
+
+    EXPECT_TRUE (runUntil ([&] { return witness->countModuleObjects() == before; })) << witness->countModuleObjects();
+    const auto blocks = audio.getNumBlocks();
+    EXPECT_TRUE (runUntil ([&] { return audio.getNumBlocks() > blocks + 4; }));
 }
 
 TEST_F (ModuleEditorTest, OpensAndClosesManyTimesWhileAudioRunsAndDrawsTheSame)
