@@ -8,6 +8,7 @@
 namespace
 {
     constexpr int stillForMs = 250;
+    constexpr int stillForTurns = 12;
     constexpr int turnMs = 20;
 }
 
@@ -15,6 +16,7 @@ juce::Image DisplayConnection::waitForStillPicture (WindowId window, int timeout
 {
     auto picture = takePicture (window);
     auto stillSince = juce::Time::getMillisecondCounter();
+    int stillTurns = 0;
 
     runUntil ([&]
     {
@@ -22,10 +24,17 @@ juce::Image DisplayConnection::waitForStillPicture (WindowId window, int timeout
         const auto now = juce::Time::getMillisecondCounter();
 
         if (! next.isValid() || ! isSamePicture (next, picture))
+        {
             stillSince = now;
+            stillTurns = 0;
+        }
+        else
+        {
+            ++stillTurns;
+        }
 
         picture = std::move (next);
-        return now - stillSince >= stillForMs;
+        return now - stillSince >= stillForMs && stillTurns >= stillForTurns;
     }, timeoutMs);
 
     return picture;

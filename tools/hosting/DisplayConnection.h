@@ -20,6 +20,9 @@
 class DisplayConnection
 {
 public:
+    /** How long the waits give a display that answers slowly: they end as soon as what they wait for comes. */
+    static constexpr int patientMs = 30000;
+
     /** A window (an X window, or a window handle on Windows); 0 is none. */
     using WindowId = std::uintptr_t;
 
@@ -41,8 +44,9 @@ public:
     juce::Image takePicture (WindowId window) const;
 
     /** Runs the message loop (the windows' painters run on this thread) until
-        the window's picture has held still for a while, and returns it; after
-        the timeout, the last picture taken.
+        the window's picture has held still for a while and for a number of the
+        loop's turns (a process that gets no time sees no change), and returns
+        it; after the timeout, the last picture taken.
     */
     juce::Image waitForStillPicture (WindowId window, int timeoutMs = 5000) const;
 
@@ -69,7 +73,7 @@ public:
         the display in Xlib's queue until more arrive, so a click may otherwise
         wait there.
     */
-    bool waitForAnswer (const std::function<bool()>& condition, int timeoutMs = 5000);
+    bool waitForAnswer (const std::function<bool()>& condition, int timeoutMs = patientMs);
 
     static bool isSamePicture (const juce::Image& first, const juce::Image& second);
 

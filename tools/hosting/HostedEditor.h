@@ -38,12 +38,12 @@ public:
     /** Runs the message loop until the module's window shows inside the host's;
         false if it didn't within the time.
     */
-    bool waitUntilShown (const DisplayConnection& display, int timeoutMs = 5000) const;
+    bool waitUntilShown (const DisplayConnection& display, int timeoutMs = DisplayConnection::patientMs) const;
 
     /** Clicks the flower with the pointer and waits for the console window,
         whose title is the plug-in's name; 0 if it didn't show within the time.
     */
-    DisplayConnection::WindowId openConsole (DisplayConnection& display, int timeoutMs = 5000) const;
+    DisplayConnection::WindowId openConsole (DisplayConnection& display, int timeoutMs = DisplayConnection::patientMs) const;
 
 private:
     class Window;
