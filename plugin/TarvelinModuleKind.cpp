@@ -1,6 +1,6 @@
 #include "TarvelinModuleKind.h"
 
-// Defined for the instrument module's copy of this file only.
+// TARVELIN_INSTRUMENT_MODULE is defined for the instrument module's copy of this file only.
 TarvelinModuleKind::Kind TarvelinModuleKind::get() noexcept
 {
    #ifdef TARVELIN_INSTRUMENT_MODULE
