@@ -247,6 +247,12 @@ echo "wine-checks: configuration paths joined by the module"
 check_configuration_paths linux "$work/linux/Tarvelin.vst3/Contents/$(uname -m)-linux" / && echo "  Linux    /" || { echo "  Linux    WRONG"; failures=$((failures + 1)); }
 windowsFolder="Z:${work//\//\\}\\windows\\Tarvelin.vst3\\Contents\\x86_64-win"
 check_configuration_paths windows "$windowsFolder" '\' && echo '  Windows  \' || { echo "  Windows  WRONG"; failures=$((failures + 1)); }
+echo "wine-checks: product names in the Windows modules' version records"
+for product in Tarvelin TarvelinInstrument; do
+    found=$(strings -el "$windowsBuild/plugin/Tarvelin_artefacts/Release/VST3/$product.vst3/Contents/x86_64-win/$product.vst3" \
+            | grep -A1 -x ProductName | tail -n 1)
+    [ "$found" = "$product" ] && echo "  $product" || { echo "  $product WRONG: $found"; failures=$((failures + 1)); }
+done
 "$wineserver" -k || true
 
 if [ $failures -gt 0 ]; then
