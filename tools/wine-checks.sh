@@ -248,10 +248,11 @@ check_configuration_paths linux "$work/linux/Tarvelin.vst3/Contents/$(uname -m)-
 windowsFolder="Z:${work//\//\\}\\windows\\Tarvelin.vst3\\Contents\\x86_64-win"
 check_configuration_paths windows "$windowsFolder" '\' && echo '  Windows  \' || { echo "  Windows  WRONG"; failures=$((failures + 1)); }
 echo "wine-checks: product names in the Windows modules' version records"
-for product in Tarvelin TarvelinInstrument; do
-    found=$(strings -el "$windowsBuild/plugin/Tarvelin_artefacts/Release/VST3/$product.vst3/Contents/x86_64-win/$product.vst3" \
+for module in Tarvelin:TarvelinFx TarvelinInstrument:TarvelinInstrument; do
+    product=${module#*:} module=${module%:*}
+    found=$(strings -el "$windowsBuild/plugin/Tarvelin_artefacts/Release/VST3/$module.vst3/Contents/x86_64-win/$module.vst3" \
             | grep -A1 -x ProductName | tail -n 1)
-    [ "$found" = "$product" ] && echo "  $product" || { echo "  $product WRONG: $found"; failures=$((failures + 1)); }
+    [ "$found" = "$product" ] && echo "  $module.vst3  $product" || { echo "  $module.vst3  WRONG: $found"; failures=$((failures + 1)); }
 done
 "$wineserver" -k || true
 
