@@ -49,6 +49,18 @@ namespace
 
         return layout;
     }
+
+    // Prepares the processor and plays one block of ones on both channels: the loudest sample out.
+    float playBlockOfOnes (juce::AudioProcessor& processor)
+    {
+        processor.prepareToPlay (48000, 64);
+        juce::AudioBuffer<float> buffer (2, 64);
+        for (int i = 0; i < 64; ++i)
+            buffer.setSample (0, i, 1.0f), buffer.setSample (1, i, 1.0f);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        return buffer.getMagnitude (0, 64);
+    }
 }
 
 using Construction = ProcessorFixture;
@@ -103,13 +115,7 @@ TEST_F (Construction, AConfigurationForTheOtherModuleOpensNoPatch)
         EXPECT_TRUE (p.getParameters().isEmpty()) << type;
         EXPECT_EQ (takeErrors(), std::vector<std::string> { "tarvelin " + error });
 
-        p.prepareToPlay (48000, 64);
-        juce::AudioBuffer<float> buffer (2, 64);
-        for (int i = 0; i < 64; ++i)
-            buffer.setSample (0, i, 1.0f), buffer.setSample (1, i, 1.0f);
-        juce::MidiBuffer midi;
-        p.processBlock (buffer, midi);
-        EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f) << type;
+        EXPECT_EQ (playBlockOfOnes (p), 0.0f) << type;
     }
 }
 
@@ -247,14 +253,7 @@ TEST_F (Construction, AMissingPatchLeavesAPluginThatPlaysSilence)
     EXPECT_FALSE (p.hasPatch());
     EXPECT_EQ (p.getParameters().size(), 1);
 
-    p.prepareToPlay (48000, 64);
-    juce::AudioBuffer<float> buffer (2, 64);
-    for (int i = 0; i < 64; ++i)
-        buffer.setSample (0, i, 1.0f), buffer.setSample (1, i, 1.0f);
-    juce::MidiBuffer midi;
-    p.processBlock (buffer, midi);
-
-    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+    EXPECT_EQ (playBlockOfOnes (p), 0.0f);
     const auto errors = takeErrors();
     ASSERT_FALSE (errors.empty());
     EXPECT_NE (errors.front().find ("Probe.pd"), std::string::npos) << errors.front();
