@@ -20,10 +20,12 @@ if(DEFINED _tarvelinSanitizers)
     # clang links its run-time into programs only (its shared run-time does
     # not start on this system): the module takes the sanitizer's functions
     # from the program that loads it, so its link must allow them undefined,
-    # after the --no-undefined that JUCE gives it.
+    # after the --no-undefined that JUCE gives it (and the instrument module).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         function(_tarvelin_let_module_use_the_programs_sanitizer)
-            target_link_options(Tarvelin_VST3 PRIVATE "LINKER:-z,undefs")
+            foreach(_module Tarvelin_VST3 TarvelinInstrument_VST3)
+                target_link_options(${_module} PRIVATE "LINKER:-z,undefs")
+            endforeach()
         endfunction()
         cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL _tarvelin_let_module_use_the_programs_sanitizer)
     endif()

@@ -144,7 +144,7 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     for (const auto& error : environment.errors)
         addMessage (Level::error, "tarvelin " + error);
 
-    if (! environment.valid)
+    if (! environment.runsPatch())
         return;
 
     playheadAtoms.reserve (3);
@@ -182,8 +182,14 @@ juce::AudioProcessor::BusesProperties TarvelinAudioProcessor::makeBusesPropertie
     BusesProperties properties;
 
     if (buses.empty())
-        return properties.withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                         .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+    {
+        const auto [inputs, outputs] = TarvelinEnvironment::getDefaultBus (environment.kind);
+
+        if (inputs > 0)
+            properties = properties.withInput ("Input", juce::AudioChannelSet::canonicalChannelSet (inputs), true);
+
+        return properties.withOutput ("Output", juce::AudioChannelSet::canonicalChannelSet (outputs), true);
+    }
 
     for (size_t i = 0; i < buses.size(); ++i)
     {
@@ -280,7 +286,10 @@ bool TarvelinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) 
     const auto& buses = environment.buses;
 
     if (buses.empty())
-        return inputs <= 2 && outputs <= 2;
+    {
+        const auto [maximumInputs, maximumOutputs] = TarvelinEnvironment::getDefaultBus (environment.kind);
+        return inputs <= maximumInputs && outputs <= maximumOutputs;
+    }
 
     return std::find (buses.begin(), buses.end(), TarvelinEnvironment::Bus { inputs, outputs }) != buses.end();
 }

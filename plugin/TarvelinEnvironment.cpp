@@ -31,12 +31,17 @@ namespace
         repeatable = -1
     };
 
-    void checkType (const std::string& type)
+    void checkType (TarvelinEnvironment& environment, const std::string& type)
     {
-        if (type == "instrument")
-            throw std::string ("wrong: effect binary expected.");
+        const auto kind = environment.kind;
 
-        if (type != "effect")
+        if (type == TarvelinModuleKind::getTypeName (TarvelinModuleKind::getOther (kind)))
+        {
+            environment.forOtherModule = true;
+            throw std::string ("wrong: ") + TarvelinModuleKind::getTypeName (kind) + " binary expected.";
+        }
+
+        if (type != TarvelinModuleKind::getTypeName (kind))
             throw "\"" + type + " \"unknown.";
     }
 
@@ -64,7 +69,7 @@ namespace
         { "image",         imageBit,         false, [] (auto& e, auto& v) { e.image = readText (v); } },
         { "description",   descriptionBit,   false, [] (auto& e, auto& v) { e.description = readText (v); } },
         { "compatibility", compatibilityBit, false, [] (auto& e, auto& v) { e.compatibility = readText (v); } },
-        { "type",          typeBit,          true,  [] (auto&, auto& v)   { checkType (readText (v)); } }
+        { "type",          typeBit,          true,  [] (auto& e, auto& v) { checkType (e, readText (v)); } }
     };
 
     const Option& findOption (const std::string& word)
@@ -139,15 +144,23 @@ const std::vector<std::string>& TarvelinEnvironment::getParams()               {
 const std::vector<TarvelinEnvironment::Bus>& TarvelinEnvironment::getBuses()   { return getModuleEnvironment().buses; }
 const std::vector<std::string>& TarvelinEnvironment::getErrors()               { return getModuleEnvironment().errors; }
 
+// An instrument plays: it takes nothing in unless its configuration asks.
+TarvelinEnvironment::Bus TarvelinEnvironment::getDefaultBus (TarvelinModuleKind::Kind kind)
+{
+    return { kind == TarvelinModuleKind::instrument ? 0 : 2, 2 };
+}
+
 std::string TarvelinEnvironment::getPdVersion()
 {
     return std::to_string (PD_MAJOR_VERSION) + "." + std::to_string (PD_MINOR_VERSION) + "." + std::to_string (PD_BUGFIX_VERSION);
 }
 
 //==============================================================================
-TarvelinEnvironment TarvelinEnvironment::build (const juce::File& moduleFile, const juce::File& fallbackFile)
+TarvelinEnvironment TarvelinEnvironment::build (const juce::File& moduleFile, const juce::File& fallbackFile,
+                                                TarvelinModuleKind::Kind kind)
 {
     TarvelinEnvironment environment;
+    environment.kind = kind;
 
     if (environment.localisePlugin (moduleFile, fallbackFile))
     {
@@ -285,7 +298,7 @@ void TarvelinEnvironment::runFinalChecks()
         programs.emplace_back();
 
     if (buses.empty())
-        buses.emplace_back (2, 2);
+        buses.push_back (getDefaultBus (kind));
 }
 
 void TarvelinEnvironment::checkCompatibility()

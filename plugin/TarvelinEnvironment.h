@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TarvelinModuleKind.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -52,10 +54,18 @@ public:
 
     //==============================================================================
     /** Builds a record for the given module file, or for the fallback file when
-        the module file can't be used. The process-wide record is built from the
-        running module and the host application.
+        the module file can't be used, as a module of the given kind reads it.
+        The process-wide record is built from the running module and the host
+        application.
     */
-    static TarvelinEnvironment build (const juce::File& moduleFile, const juce::File& fallbackFile);
+    static TarvelinEnvironment build (const juce::File& moduleFile, const juce::File& fallbackFile,
+                                      TarvelinModuleKind::Kind kind = TarvelinModuleKind::get());
+
+    /** The bus of a module of this kind whose configuration declares none. */
+    static Bus getDefaultBus (TarvelinModuleKind::Kind kind);
+
+    /** Whether the processor opens the patch: a configuration was read, and it is for this module. */
+    bool runsPatch() const noexcept  { return valid && ! forOtherModule; }
 
     /** Splits a configuration line into its option word and its value, both
         without the trailing semicolons; only spaces separate.
@@ -89,6 +99,9 @@ public:
     std::vector<std::string> params;
     std::vector<Bus> buses;
     std::vector<std::string> errors;
+    TarvelinModuleKind::Kind kind = TarvelinModuleKind::effect;
+    /** The configuration's "type" names the other module: no patch runs. */
+    bool forOtherModule = false;
 
 private:
     TarvelinEnvironment() = default;

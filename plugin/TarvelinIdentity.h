@@ -15,4 +15,13 @@ int getTarvelinPluginCode();
 #undef JucePlugin_PluginCode
 #define JucePlugin_PluginCode getTarvelinPluginCode()
 
+// The instrument module's own wrapper sources are compiled with this; the
+// shared code is the effect's and the instrument's alike.
+#ifdef TARVELIN_INSTRUMENT_MODULE
+ #undef JucePlugin_IsSynth
+ #define JucePlugin_IsSynth 1
+ #undef JucePlugin_Vst3Category
+ #define JucePlugin_Vst3Category "Instrument|Synth"
+#endif
+
 #endif

@@ -32,6 +32,16 @@ protected:
         return *processor;
     }
 
+    /** The patch with an effect's configuration, loaded by a module of another kind. */
+    TarvelinAudioProcessor& startInModule (TarvelinModuleKind::Kind kind, const std::string& patch)
+    {
+        writeFile ("Probe.txt", validHeader);
+        juce::File (TARVELIN_TEST_DIR "/editor/frame/" + patch).copyFileTo (folder.getChildFile ("Probe.pd"));
+        loadFolder (kind);
+        takeConsole();
+        return *processor;
+    }
+
     /** A patch beside the module, without any configuration file. */
     TarvelinAudioProcessor& startWithoutConfiguration (const std::string& patch)
     {

@@ -174,6 +174,7 @@ struct FrameCase
     int height;
     int objects;
     const char* message;   // none when the patch's interface is shown
+    TarvelinModuleKind::Kind module = TarvelinModuleKind::effect;
 };
 
 void PrintTo (const FrameCase& c, std::ostream* os) { *os << c.name; }
@@ -183,7 +184,9 @@ class EditorFrameOfPatch : public EditorFrame, public testing::WithParamInterfac
 protected:
     TarvelinEditor& openOnPatch()
     {
-        if (GetParam().configured)
+        if (GetParam().module != TarvelinModuleKind::effect)
+            startInModule (GetParam().module, GetParam().patch);
+        else if (GetParam().configured)
             start ("", GetParam().patch);
         else
             startWithoutConfiguration (GetParam().patch);
@@ -226,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P (Patches, EditorFrameOfPatch, testing::Values (
     FrameCase { "WithoutGraphOnParent",      true,  "NoGraph.pd",       400, 300, 1, noInterface },
     FrameCase { "PatchMissing",              true,  "Missing.pd",       400, 300, 0, noInterface },
     FrameCase { "NotConfigured",             false, "Frame.pd",         400, 300, 0, notValid },
-    FrameCase { "NotConfiguredWithoutGraph", false, "NoGraph.pd",       400, 300, 0, notValid }),
+    FrameCase { "NotConfiguredWithoutGraph", false, "NoGraph.pd",       400, 300, 0, notValid },
+    FrameCase { "ConfiguredForTheOtherModule", true, "Frame.pd",        400, 300, 0, notValid, TarvelinModuleKind::instrument }),
     nameOf<FrameCase>);
 
 //==============================================================================

@@ -50,10 +50,11 @@ namespace
             std::ofstream (file.getFullPathName().toStdString(), std::ios::binary) << content;
         }
 
-        TarvelinEnvironment buildWithConfiguration (const std::string& content) const
+        TarvelinEnvironment buildWithConfiguration (const std::string& content,
+                                                    TarvelinModuleKind::Kind kind = TarvelinModuleKind::effect) const
         {
             writeFile ("Echo.txt", content);
-            return TarvelinEnvironment::build (makeModule ("Echo.so"), missing());
+            return TarvelinEnvironment::build (makeModule ("Echo.so"), missing(), kind);
         }
 
         juce::File missing() const
@@ -323,6 +324,48 @@ INSTANTIATE_TEST_SUITE_P (Checks, FinalChecks, testing::Values (
     FinalCheckCase { "code Abcd\ntype synth\ncompatibility 1.0.0", { "type \"synth \"unknown." } },
     FinalCheckCase { "code Abcd\ntype\ntype effect\ncompatibility 1.0.0", { "type is empty", "type already defined" } },
     FinalCheckCase { "", withLastChecks ({}) }));
+
+//==============================================================================
+// Each module takes its own type, refuses the other's and has its own bus when none is declared.
+struct ModuleKindCase
+{
+    TarvelinModuleKind::Kind kind;
+    std::string type;
+    Errors errors;
+    bool forOtherModule;
+    TarvelinEnvironment::Bus bus;
+};
+
+std::ostream& operator<< (std::ostream& stream, const ModuleKindCase& kindCase)
+{
+    return stream << TarvelinModuleKind::getTypeName (kindCase.kind) << " module, type " << kindCase.type;
+}
+
+class ModuleKinds : public EnvironmentFolder, public testing::WithParamInterface<ModuleKindCase> {};
+
+TEST_P (ModuleKinds, CheckTheTypeAndGiveTheDefaultBus)
+{
+    const auto environment = buildWithConfiguration ("code Abcd\ncompatibility 1.0.0\ntype " + GetParam().type, GetParam().kind);
+
+    EXPECT_EQ (environment.kind, GetParam().kind);
+    EXPECT_EQ (environment.errors, GetParam().errors);
+    EXPECT_EQ (environment.forOtherModule, GetParam().forOtherModule);
+    EXPECT_EQ (environment.runsPatch(), ! GetParam().forOtherModule);
+    EXPECT_EQ (environment.buses, std::vector<TarvelinEnvironment::Bus> { GetParam().bus });
+}
+
+INSTANTIATE_TEST_SUITE_P (Types, ModuleKinds, testing::Values (
+    ModuleKindCase { TarvelinModuleKind::effect,     "effect",     {},                                         false, { 2, 2 } },
+    ModuleKindCase { TarvelinModuleKind::effect,     "instrument", { "type wrong: effect binary expected." },     true,  { 2, 2 } },
+    ModuleKindCase { TarvelinModuleKind::instrument, "instrument", {},                                         false, { 0, 2 } },
+    ModuleKindCase { TarvelinModuleKind::instrument, "effect",     { "type wrong: instrument binary expected." }, true,  { 0, 2 } },
+    ModuleKindCase { TarvelinModuleKind::instrument, "synth",      { "type \"synth \"unknown." },                false, { 0, 2 } }));
+
+TEST (ModuleKind, TestsAreLinkedWithTheEffectModulesKind)
+{
+    EXPECT_EQ (TarvelinModuleKind::get(), TarvelinModuleKind::effect);
+    EXPECT_EQ (TarvelinModuleKind::getOther (TarvelinModuleKind::effect), TarvelinModuleKind::instrument);
+}
 
 //==============================================================================
 struct SplitCase

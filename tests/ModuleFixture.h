@@ -34,15 +34,16 @@ protected:
         return juce::File (TARVELIN_TEST_DIR).getChildFile ("module").getChildFile (fileName);
     }
 
-    static PluginBundle::Sources getSources (const juce::String& fixture)
+    static PluginBundle::Sources getSources (const juce::String& fixture, const juce::File& module = juce::File (TARVELIN_BUILT_MODULE))
     {
-        return { juce::File (TARVELIN_BUILT_MODULE), getFixtureFile (fixture + ".pd"), getFixtureFile (fixture + ".txt") };
+        return { module, getFixtureFile (fixture + ".pd"), getFixtureFile (fixture + ".txt") };
     }
 
-    /** Makes the bundle NAME.vst3 in the test's folder from a fixture of tests/module. */
-    PluginBundle makeBundle (const juce::String& name, const juce::String& fixture)
+    /** Makes the bundle NAME.vst3 in the test's folder from a fixture of tests/module and a module (the effect's by default). */
+    PluginBundle makeBundle (const juce::String& name, const juce::String& fixture,
+                             const juce::File& module = juce::File (TARVELIN_BUILT_MODULE))
     {
-        const auto result = PluginBundle::create (name, getSources (fixture), folder, false);
+        const auto result = PluginBundle::create (name, getSources (fixture, module), folder, false);
         EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
         return PluginBundle (folder.getChildFile (name + ".vst3"));
     }

@@ -109,6 +109,15 @@ TEST_F (ModuleIdentityTest, ClassIdsTakeTheFirstNineBytesOfTheNameInLowerCase)
     EXPECT_EQ (expectedClassId ("VST", codeOf ("Thru"), "MixedCASEName12"), "565354" "54687275" "6D6978656463617365");
 }
 
+TEST_F (ModuleIdentityTest, InstrumentModuleClassIdsFollowTheSameRule)
+{
+    const auto plugin = load (makeBundle ("Synth", "Synth", juce::File (TARVELIN_BUILT_INSTRUMENT)));
+    ASSERT_NE (plugin, nullptr);
+
+    expectIdentity (*plugin, "Synth", codeOf ("Synt"));
+    EXPECT_EQ (plugin->getDescription().version, "1.0.3");
+}
+
 TEST_F (ModuleIdentityTest, NewMakesRealCopiesOfModulePatchAndConfiguration)
 {
     const auto bundle = makeBundle ("Copied", "Through");

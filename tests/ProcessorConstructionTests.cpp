@@ -49,6 +49,18 @@ namespace
 
         return layout;
     }
+
+    // Prepares the processor and plays one block of ones on both channels: the loudest sample out.
+    float playBlockOfOnes (juce::AudioProcessor& processor)
+    {
+        processor.prepareToPlay (48000, 64);
+        juce::AudioBuffer<float> buffer (2, 64);
+        for (int i = 0; i < 64; ++i)
+            buffer.setSample (0, i, 1.0f), buffer.setSample (1, i, 1.0f);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        return buffer.getMagnitude (0, 64);
+    }
 }
 
 using Construction = ProcessorFixture;
@@ -71,6 +83,40 @@ TEST_F (Construction, WithoutAConfigurationOffersStereoAndReportsWhy)
         { Level::normal, banner },
         { Level::error, "tarvelin can't find the configuration file \"" + path() + "/Probe.txt\"" },
         { Level::error, "tarvelin can't find the configuration file \"" + path() + "/Probe/Probe.txt\"" } }));
+}
+
+TEST_F (Construction, AnInstrumentWithoutAConfigurationOffersAStereoOutputOnly)
+{
+    auto& p = loadFolder (TarvelinModuleKind::instrument);
+
+    EXPECT_TRUE (busesOf (p, true).empty());
+    EXPECT_EQ (busesOf (p, false), (std::vector<BusView> { { "Output", 2, true } }));
+    EXPECT_TRUE (p.isBusesLayoutSupported (mainLayout (0, 2)));
+    EXPECT_TRUE (p.isBusesLayoutSupported (mainLayout (0, 1)));
+    EXPECT_FALSE (p.isBusesLayoutSupported (mainLayout (1, 2)));
+    EXPECT_FALSE (p.isBusesLayoutSupported (mainLayout (0, 3)));
+}
+
+// A configuration meant for the other module: its error, no parameter, no patch, silence.
+TEST_F (Construction, AConfigurationForTheOtherModuleOpensNoPatch)
+{
+    const std::pair<TarvelinModuleKind::Kind, std::string> cases[] {
+        { TarvelinModuleKind::effect,     "type wrong: effect binary expected." },
+        { TarvelinModuleKind::instrument, "type wrong: instrument binary expected." } };
+
+    for (const auto& [kind, error] : cases)
+    {
+        const auto type = TarvelinModuleKind::getTypeName (TarvelinModuleKind::getOther (kind));
+        writeFile ("Probe.txt", std::string ("code Prob\ncompatibility 1.0.3\nbus 2 2\nparam -name A\ntype ") + type);
+        juce::File (TARVELIN_TEST_DIR "/processor/Probe.pd").copyFileTo (folder.getChildFile ("Probe.pd"));
+        auto& p = loadFolder (kind);
+
+        EXPECT_FALSE (p.hasPatch()) << type;
+        EXPECT_TRUE (p.getParameters().isEmpty()) << type;
+        EXPECT_EQ (takeErrors(), std::vector<std::string> { "tarvelin " + error });
+
+        EXPECT_EQ (playBlockOfOnes (p), 0.0f) << type;
+    }
 }
 
 TEST_F (Construction, EveryInstanceLogsTheBannerAndTheConfigurationErrors)
@@ -207,14 +253,7 @@ TEST_F (Construction, AMissingPatchLeavesAPluginThatPlaysSilence)
     EXPECT_FALSE (p.hasPatch());
     EXPECT_EQ (p.getParameters().size(), 1);
 
-    p.prepareToPlay (48000, 64);
-    juce::AudioBuffer<float> buffer (2, 64);
-    for (int i = 0; i < 64; ++i)
-        buffer.setSample (0, i, 1.0f), buffer.setSample (1, i, 1.0f);
-    juce::MidiBuffer midi;
-    p.processBlock (buffer, midi);
-
-    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+    EXPECT_EQ (playBlockOfOnes (p), 0.0f);
     const auto errors = takeErrors();
     ASSERT_FALSE (errors.empty());
     EXPECT_NE (errors.front().find ("Probe.pd"), std::string::npos) << errors.front();

@@ -91,11 +91,11 @@ protected:
         return loadFolder();
     }
 
-    /** Builds the plug-in from whatever the test has written into the folder. */
-    TarvelinAudioProcessor& loadFolder()
+    /** Builds the plug-in from whatever the test has written into the folder, as a module of that kind would. */
+    TarvelinAudioProcessor& loadFolder (TarvelinModuleKind::Kind kind = TarvelinModuleKind::effect)
     {
         processor.reset();
-        environment = TarvelinEnvironment::build (folder.getChildFile ("Probe.so"), folder.getChildFile ("missing.so"));
+        environment = TarvelinEnvironment::build (folder.getChildFile ("Probe.so"), folder.getChildFile ("missing.so"), kind);
         processor = std::make_unique<TarvelinAudioProcessor> (*environment);
         return *processor;
     }

@@ -31,23 +31,25 @@ build_windows() {
 }
 
 # Every example becomes a plug-in bundle in the build tree and plays the test
-# signal (the MIDI transposer also plays the test notes).
+# signal (the MIDI transposer also plays the test notes; the synthesizer, an
+# instrument without input, plays the test notes alone).
 make_and_render_examples() {
     local tool="$build/tools/tarvelin" out="$build/examples"
     rm -rf "$out"
     mkdir -p "$out/bundles"
 
     for config in "$root"/examples/*.txt; do
-        local name extra=()
+        local name input=("$root/examples/TestSignal.wav") extra=()
         name=$(basename "$config" .txt)
         case "$name" in
             TempoDelay)    extra=(--bpm 100 --playing) ;;
             MidiTranspose) extra=(--midi-in "$root/examples/TestNotes.mid" --midi-out "$out/$name.mid") ;;
+            PolySynth)     input=(--length 3); extra=(--midi-in "$root/examples/TestNotes.mid") ;;
         esac
 
         echo "== $name"
         "$tool" new "$name" --patch "$root/examples/$name.pd" --config "$config" --into "$out/bundles" >/dev/null
-        "$tool" render "$out/bundles/$name.vst3" "$root/examples/TestSignal.wav" "$out/$name.wav" "${extra[@]}"
+        "$tool" render "$out/bundles/$name.vst3" "${input[@]}" "$out/$name.wav" "${extra[@]}"
         ls -l "$out/$name".*
         "$tool" info "$out/bundles/$name.vst3" | sed -n '/^Console/,$p'
     done

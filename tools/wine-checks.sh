@@ -16,6 +16,7 @@ linuxBuild=$(cd "$1" && pwd)
 windowsBuild=$(cd "$2" && pwd)
 work="$windowsBuild/checks"
 builtBundle=plugin/Tarvelin_artefacts/Release/VST3/Tarvelin.vst3
+instrumentBundle=plugin/Tarvelin_artefacts/Release/VST3/TarvelinInstrument.vst3
 
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
@@ -42,8 +43,8 @@ tool_windows_on_display() {
 prepare_folder() {
     local folder="$work/$1"
     mkdir -p "$folder/sources" "$folder/bundles" "$folder/out" "$folder/results"
-    cp "$root"/tests/module/{Through,Transpose,Broken}.{pd,txt} "$folder/sources/"
-    cp "$root"/examples/{Keeper,StereoGainPan,TempoDelay}.{pd,txt} "$folder/sources/"
+    cp "$root"/tests/module/{Through,Transpose,Broken,Synth}.{pd,txt} "$folder/sources/"
+    cp "$root"/examples/{Keeper,StereoGainPan,TempoDelay,PolySynth}.{pd,txt} "$folder/sources/"
     cp "$root"/examples/TestSignal.wav "$root"/examples/TestNotes.mid "$folder/sources/"
 }
 
@@ -124,6 +125,27 @@ run_checks() {
     check "$platform" console-check check bundles/Broken.vst3
 }
 
+# The instrument module: renamed copies, notes played without an input, a
+# program and the state, and an effect's configuration refused.
+make_instrument_plugins() {
+    local platform=$1 module=$2
+    make_bundle "$platform" "$module" Synth Synth
+    make_bundle "$platform" "$module" PolySynth PolySynth
+    make_bundle "$platform" "$module" Misplaced Through
+}
+
+run_instrument_checks() {
+    local platform=$1
+    check "$platform" instrument-info-Synth info bundles/Synth.vst3
+    check "$platform" instrument-info-PolySynth info bundles/PolySynth.vst3
+    check "$platform" instrument-notes render bundles/Synth.vst3 out/synth.wav --length 3 --midi-in sources/TestNotes.mid --blocks 64,100
+    check "$platform" instrument-PolySynth render bundles/PolySynth.vst3 out/polysynth.wav --length 3 --midi-in sources/TestNotes.mid --program 2
+    check "$platform" instrument-state-save render bundles/Synth.vst3 out/synth-program.wav --length 0.5 --program 3 --state-out out/synth.state
+    check "$platform" instrument-state-restore render bundles/Synth.vst3 out/synth-restored.wav --length 0.5 \
+        --state-in out/synth.state --state-out out/synth-resaved.state
+    check "$platform" instrument-console info bundles/Misplaced.vst3
+}
+
 # Each platform restores the state the other one saved.
 run_crossed_state() {
     local platform=$1 other=$2
@@ -183,6 +205,7 @@ compare() {
     for name in resaved from-other; do
         expect_same "$work/linux/out/saved.state" "$work/linux/out/$name.state" "out/saved.state and out/$name.state"
     done
+    expect_same "$work/linux/out/synth.state" "$work/linux/out/synth-resaved.state" "out/synth.state and out/synth-resaved.state"
 }
 
 rm -rf "$work"
@@ -202,12 +225,16 @@ make_plugins linux "$linuxModule"
 make_plugins windows "$windowsModulePath"
 make_single_file_plugin linux "$linuxModule"
 make_single_file_plugin windows "$windowsModule"
+make_instrument_plugins linux "$linuxBuild/$instrumentBundle"
+make_instrument_plugins windows "Z:${windowsBuild//\//\\}\\${instrumentBundle//\//\\}"
 
 cp -r "$linuxModule" "$work/linux/"
 cp -r "$windowsModule" "$work/windows/"
 builtBundle=Tarvelin.vst3
 run_checks linux "$builtBundle"
 run_checks windows "$builtBundle"
+run_instrument_checks linux
+run_instrument_checks windows
 run_crossed_state linux windows
 run_crossed_state windows linux
 take_pictures linux tool_linux_on_display
@@ -220,6 +247,13 @@ echo "wine-checks: configuration paths joined by the module"
 check_configuration_paths linux "$work/linux/Tarvelin.vst3/Contents/$(uname -m)-linux" / && echo "  Linux    /" || { echo "  Linux    WRONG"; failures=$((failures + 1)); }
 windowsFolder="Z:${work//\//\\}\\windows\\Tarvelin.vst3\\Contents\\x86_64-win"
 check_configuration_paths windows "$windowsFolder" '\' && echo '  Windows  \' || { echo "  Windows  WRONG"; failures=$((failures + 1)); }
+echo "wine-checks: product names in the Windows modules' version records"
+for module in Tarvelin:TarvelinFx TarvelinInstrument:TarvelinInstrument; do
+    product=${module#*:} module=${module%:*}
+    found=$(strings -el "$windowsBuild/plugin/Tarvelin_artefacts/Release/VST3/$module.vst3/Contents/x86_64-win/$module.vst3" \
+            | grep -A1 -x ProductName | tail -n 1)
+    [ "$found" = "$product" ] && echo "  $module.vst3  $product" || { echo "  $module.vst3  WRONG: $found"; failures=$((failures + 1)); }
+done
 "$wineserver" -k || true
 
 if [ $failures -gt 0 ]; then

@@ -91,7 +91,7 @@ void TarvelinEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::white);
 
-    if (! processor.getEnvironment().valid)
+    if (! processor.getEnvironment().runsPatch())
         drawMessage (g, "Plugin Not Valid");
     else if (! processor.getPatch().isGraph())
         drawMessage (g, "No Graphical User Interface Available");

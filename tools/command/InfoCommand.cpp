@@ -10,8 +10,10 @@ juce::ConsoleApplication::Command InfoCommand::create()
     return { "info",
              "info BUNDLE [--json]",
              "Describes the plug-in of a bundle as a VST3 host sees it",
-             "    Name, vendor, version, category, the class IDs of the module's factory and the\n"
-             "    controller named by the component, buses and the main-bus layouts accepted\n"
+             "    Name, vendor, version, category (\"Fx\" for the effect module, \"Instrument|Synth\"\n"
+             "    for the instrument module) and whether hosts take it for an instrument, the\n"
+             "    class IDs of the module's factory and the controller named by the component,\n"
+             "    buses and the main-bus layouts accepted\n"
              "    (0 to 8 channels each), latency, tail, MIDI flags, parameters (numbered from 1:\n"
              "    name, label, text of the current value, default, number of steps), programs\n"
              "    (numbered from 1) and the plug-in's console at level All. The plug-in is\n"

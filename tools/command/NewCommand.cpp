@@ -1,6 +1,7 @@
 #include "NewCommand.h"
 #include "CommandArguments.h"
 
+#include <ModuleChoice.h>
 #include <PluginBundle.h>
 
 #include <iostream>
@@ -13,8 +14,12 @@ juce::ConsoleApplication::Command NewCommand::create()
              "    The bundle holds a real copy of the module, renamed NAME.so, with copies of the\n"
              "    patch and the configuration beside it as NAME.pd and NAME.txt.\n"
              "    --into DIR    where to make it (default ~/.vst3, made when missing)\n"
-             "    --module M    the module to copy, a bundle or its .so (default the one built\n"
-             "                  with this tool: " TARVELIN_DEFAULT_MODULE ")\n"
+             "    --module M    the module to copy, a bundle or its .so (default: the one built\n"
+             "                  with this tool for the configuration's type: for \"type\n"
+             "                  instrument\" the instrument module\n"
+             "                  " TARVELIN_INSTRUMENT_MODULE_FILE ",\n"
+             "                  otherwise the effect module\n"
+             "                  " TARVELIN_DEFAULT_MODULE ")\n"
              "    --force       replace an existing NAME.vst3 instead of refusing\n"
              "    NAME must make a file name valid on Linux and Windows: not empty, no control\n"
              "    characters, none of / \\ : * ? \" < > |, no leading or trailing space, no\n"
@@ -41,9 +46,12 @@ void NewCommand::run (const juce::ArgumentList& argumentList)
 
     const auto folder = into.has_value() ? CommandArguments::resolve (*into)
                                          : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3");
-    const PluginBundle::Sources sources { CommandArguments::resolve (module.value_or (TARVELIN_DEFAULT_MODULE)),
+    const auto configurationFile = CommandArguments::resolve (*configuration);
+    const ModuleChoice::Modules builtModules { juce::File (TARVELIN_DEFAULT_MODULE), juce::File (TARVELIN_INSTRUMENT_MODULE_FILE) };
+    const PluginBundle::Sources sources { module.has_value() ? CommandArguments::resolve (*module)
+                                                             : ModuleChoice::choose (builtModules, configurationFile),
                                           CommandArguments::resolve (*patch),
-                                          CommandArguments::resolve (*configuration) };
+                                          configurationFile };
 
     if (const auto sourcesCheck = PluginBundle::checkSources (sources); sourcesCheck.failed())
         CommandArguments::fail (sourcesCheck.getErrorMessage());

@@ -6,12 +6,14 @@
 #include <ReadAheadReader.h>
 #include <WriteBehindWriter.h>
 
+#include <cmath>
 #include <iostream>
 
 namespace
 {
     constexpr int maximumBlockSize = 65536;
     constexpr double defaultMidiFileBpm = 120.0;
+    constexpr double defaultSampleRate = 48000.0;
 
     void failUnless (const juce::Result& result)
     {
@@ -34,14 +36,17 @@ namespace
 juce::ConsoleApplication::Command RenderCommand::create()
 {
     return { "render",
-             "render BUNDLE IN.wav OUT.wav [options]",
-             "Plays IN.wav through the plug-in offline and writes OUT.wav",
+             "render BUNDLE IN.wav OUT.wav [options] | render BUNDLE OUT.wav --length SECONDS [options]",
+             "Plays IN.wav (or SECONDS of silence) through the plug-in offline and writes OUT.wav",
              "    OUT has the plug-in's output channels, 32-bit float samples, and as many samples\n"
              "    as IN: the latency the plug-in reports once prepared is compensated (silence is\n"
              "    rendered after IN for that long and the first that many samples are dropped),\n"
              "    so OUT lines up with IN. Channels of IN the plug-in has no input for are left\n"
              "    out; inputs IN has no channel for get silence. Renders taking more than two\n"
              "    seconds show a progress bar on stderr.\n"
+             "    --length SECONDS     instead of IN.wav, for a plug-in without audio input\n"
+             "                         (an instrument): render SECONDS long, at --rate or\n"
+             "                         48000 Hz, playing the --midi-in notes\n"
              "    --block N            blocks of N samples (1 to 65536, default 512)\n"
              "    --blocks N,N,...     block sizes used in turn, over and over\n"
              "    --rate R             sample rate to prepare the plug-in at and to write OUT\n"
@@ -68,25 +73,41 @@ void RenderCommand::run (const juce::ArgumentList& argumentList)
     CommandArguments arguments (argumentList);
     const auto options = takeOptions (arguments);
     const auto bundle = arguments.takeWord ("the plug-in bundle (NAME.vst3)");
-    const auto inputFile = CommandArguments::resolve (arguments.takeWord ("the input WAV file"));
+    std::optional<juce::File> inputFile;
+
+    if (! options.length.has_value())
+        inputFile = CommandArguments::resolve (arguments.takeWord ("the input WAV file (or --length SECONDS)"));
+
     const auto outputFile = CommandArguments::resolve (arguments.takeWord ("the output WAV file"));
     arguments.refuseLeftovers();
 
     WavReader input;
-    failUnless (input.open (inputFile));
-    const auto sampleRate = options.sampleRate.value_or (input.getSampleRate());
+
+    if (inputFile.has_value())
+        failUnless (input.open (*inputFile));
+
+    const auto sampleRate = options.sampleRate.value_or (inputFile.has_value() ? input.getSampleRate() : defaultSampleRate);
+    const int numSilentSamples = options.length.has_value() ? lengthInSamples (*options.length, sampleRate) : 0;
     juce::MidiMessageSequence midiIn;
 
     if (options.midiIn.has_value())
         failUnless (MidiSequenceFile::read (*options.midiIn, sampleRate, midiIn));
 
     const auto plugin = CommandArguments::loadBundle (bundle);
+    const auto numInputs = plugin->getInstance().getTotalNumInputChannels();
+
+    if (options.length.has_value() && numInputs > 0)
+        CommandArguments::fail ("--length is for plug-ins without audio input; this one takes "
+                                    + juce::String (numInputs) + " channels: give IN.wav");
+
     setUpPlugin (*plugin, options);
 
     // Both files are read and written as the render goes: a long one is never held whole.
     WavWriter output;
     failToWriteUnless (output.open (outputFile, plugin->getInstance().getTotalNumOutputChannels(), sampleRate));
-    const auto result = render (*plugin, input, output, midiIn, { sampleRate, options.blockSizes, options.transport });
+    const OfflineRenderer::Settings settings { sampleRate, options.blockSizes, options.transport };
+    const auto result = inputFile.has_value() ? render (*plugin, input, output, midiIn, settings)
+                                              : renderSilence (*plugin, numSilentSamples, output, midiIn, settings);
 
     if (options.midiOut.has_value())
         failToWriteUnless (MidiSequenceFile::write (*options.midiOut, result.midi, sampleRate,
@@ -104,14 +125,44 @@ OfflineRenderer::Result RenderCommand::render (HostedPlugin& plugin, WavReader& 
     if (input.getNumChannels() != numInputs)
         warn ("IN has " + juce::String (input.getNumChannels()) + " channels, the plug-in takes " + juce::String (numInputs));
 
-    // The files are read and written on threads of their own while the plug-in renders.
+    // The input file is read on a thread of its own while the plug-in renders.
     ReadAheadReader reader (input, numInputs);
+
+    return renderStream (plugin, input.getNumSamples(),
+                         [&reader] (juce::AudioBuffer<float>& block, int numChannels, int start, int count)
+                         {
+                             failUnless (reader.read (block, numChannels, start, count));
+                         },
+                         output, midiIn, std::move (settings));
+}
+
+// The blocks come clear: silence needs no reading.
+OfflineRenderer::Result RenderCommand::renderSilence (HostedPlugin& plugin, int numSamples, WavWriter& output,
+                                                      const juce::MidiMessageSequence& midiIn, OfflineRenderer::Settings settings)
+{
+    return renderStream (plugin, numSamples, [] (juce::AudioBuffer<float>&, int, int, int) {},
+                         output, midiIn, std::move (settings));
+}
+
+int RenderCommand::lengthInSamples (double seconds, double sampleRate)
+{
+    const auto numSamples = std::round (seconds * sampleRate);
+
+    if (numSamples < 1.0 || numSamples > (double) std::numeric_limits<int>::max())
+        CommandArguments::fail ("--length " + juce::String (seconds) + " s at " + juce::String (sampleRate)
+                                    + " Hz is not a length the render can have");
+
+    return (int) numSamples;
+}
+
+OfflineRenderer::Result RenderCommand::renderStream (HostedPlugin& plugin, int numSamples,
+                                                     std::function<void (juce::AudioBuffer<float>&, int, int, int)> readInput,
+                                                     WavWriter& output, const juce::MidiMessageSequence& midiIn,
+                                                     OfflineRenderer::Settings settings)
+{
+    // The output file is written on a thread of its own while the plug-in renders.
     WriteBehindWriter writer (output, plugin.getInstance().getTotalNumOutputChannels());
-    const OfflineRenderer::Stream stream { input.getNumSamples(),
-                                           [&reader] (juce::AudioBuffer<float>& block, int numChannels, int start, int count)
-                                           {
-                                               failUnless (reader.read (block, numChannels, start, count));
-                                           },
+    const OfflineRenderer::Stream stream { numSamples, std::move (readInput),
                                            [&writer] (const juce::AudioBuffer<float>& block, int blockOffset, int, int count)
                                            {
                                                failToWriteUnless (writer.write (block, blockOffset, count));
@@ -134,6 +185,9 @@ RenderCommand::Options RenderCommand::takeOptions (CommandArguments& arguments)
 {
     Options options;
     options.blockSizes = takeBlockSizes (arguments);
+
+    if (const auto length = arguments.takeOption ("--length"))
+        options.length = CommandArguments::parsePositiveNumber (*length, "--length");
 
     if (const auto rate = arguments.takeOption ("--rate"))
         options.sampleRate = CommandArguments::parsePositiveNumber (*rate, "--rate");

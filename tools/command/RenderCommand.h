@@ -2,6 +2,7 @@
 
 #include <OfflineRenderer.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,7 @@ private:
     {
         std::vector<int> blockSizes;
         std::optional<double> sampleRate;
+        std::optional<double> length;         // seconds of silence instead of an input file
         juce::StringArray parameterSettings;   // INDEX=VALUE
         std::optional<int> program;            // from 1
         std::optional<juce::File> midiIn, midiOut, stateIn, stateOut;
@@ -35,5 +37,12 @@ private:
     static void setUpPlugin (HostedPlugin& plugin, const Options& options);
     static OfflineRenderer::Result render (HostedPlugin& plugin, WavReader& input, WavWriter& output,
                                            const juce::MidiMessageSequence& midiIn, OfflineRenderer::Settings settings);
+    static OfflineRenderer::Result renderSilence (HostedPlugin& plugin, int numSamples, WavWriter& output,
+                                                  const juce::MidiMessageSequence& midiIn, OfflineRenderer::Settings settings);
+    static OfflineRenderer::Result renderStream (HostedPlugin& plugin, int numSamples,
+                                                 std::function<void (juce::AudioBuffer<float>&, int, int, int)> readInput,
+                                                 WavWriter& output, const juce::MidiMessageSequence& midiIn,
+                                                 OfflineRenderer::Settings settings);
+    static int lengthInSamples (double seconds, double sampleRate);
     static void saveState (juce::AudioPluginInstance& instance, const juce::File& file);
 };

@@ -74,6 +74,7 @@ juce::var PluginReport::describe (const HostedPlugin& plugin)
         { "vendor",            description.manufacturerName },
         { "version",           description.version },
         { "category",          description.category },
+        { "isInstrument",      description.isInstrument },
         { "classes",           describeClasses (plugin) },
         { "controllerClassId", plugin.getControllerClassId() },
         { "inputBuses",        describeBuses (instance, true) },
@@ -215,7 +216,8 @@ juce::String PluginReport::toText (const juce::var& report)
          << line ("module", report["module"])
          << line ("vendor", report["vendor"])
          << line ("version", report["version"])
-         << line ("category", report["category"]);
+         << line ("category", report["category"])
+         << line ("instrument", yesNo (report["isInstrument"]));
 
     addClassesText (text, report);
     addBusesText (text, report);
