@@ -11,13 +11,14 @@ namespace
 }
 
 // Room for every block's events is made here, so that the host side allocates
-// nothing while the blocks play.
+// nothing while the blocks play. Blocks of one sample get back at once what
+// the patch sent over the 64 blocks that a tick gathers.
 HostBlockPlayer::HostBlockPlayer (juce::AudioProcessor& processorToPlay, int blockSizeToUse)
     : processor (processorToPlay),
       blockSize (blockSizeToUse),
       buffer (channelsOf (processorToPlay), blockSizeToUse)
 {
-    midi.ensureSize (1024);
+    midi.ensureSize (4096);
     processor.setPlayHead (&playHead);
 }
 

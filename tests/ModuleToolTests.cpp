@@ -174,15 +174,15 @@ TEST_F (ModuleToolTest, RenderPlaysAMidiFileAndWritesThePatchsMidi)
 
     juce::MidiMessageSequence played;
     ASSERT_TRUE (MidiSequenceFile::read (folder.getChildFile ("out.mid"), 44100.0, played).wasOk());
-    // The patch's MIDI comes at the start of its block (441 and 2205); like the
-    // audio, it is moved earlier by the latency, 63 samples for blocks of 441.
+    // The patch's MIDI leaves late by the latency, 63 samples for blocks of
+    // 441, and like the audio it is moved earlier by as much: to the sample.
     ASSERT_EQ (played.getNumEvents(), 2);
     EXPECT_TRUE (played.getEventPointer (0)->message.isNoteOn());
     EXPECT_EQ (played.getEventPointer (0)->message.getNoteNumber(), 76);
     EXPECT_EQ (played.getEventPointer (0)->message.getChannel(), 2);
-    EXPECT_NEAR (played.getEventPointer (0)->message.getTimeStamp(), 441.0 - 63.0, 1.5);
+    EXPECT_EQ (played.getEventPointer (0)->message.getTimeStamp(), 500.0);
     EXPECT_TRUE (played.getEventPointer (1)->message.isNoteOff());
-    EXPECT_NEAR (played.getEventPointer (1)->message.getTimeStamp(), 2205.0 - 63.0, 1.5);
+    EXPECT_EQ (played.getEventPointer (1)->message.getTimeStamp(), 2300.0);
 }
 
 // The files are read and written on threads of their own, in chunks that a

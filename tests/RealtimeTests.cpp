@@ -71,24 +71,39 @@ protected:
 };
 
 //==============================================================================
-class RealtimeBlocks : public RealtimeFixture, public testing::WithParamInterface<int> {};
+using Events = std::vector<std::pair<int, int>>;
+
+struct RealtimeCase
+{
+    std::string name;
+    int blockSize;
+    Events lastBlockMidi;   // sorted
+};
+
+class RealtimeBlocks : public RealtimeFixture, public testing::WithParamInterface<RealtimeCase> {};
 
 TEST_P (RealtimeBlocks, AllocateNothingOnceRunning)
 {
-    const auto heap = playCounting ({}, GetParam());
+    const auto heap = playCounting ({}, GetParam().blockSize);
 
     EXPECT_EQ (heap.getNumAllocations(), 0);
     EXPECT_EQ (heap.getNumReleases(), 0);
     EXPECT_EQ (takeErrors(), std::vector<std::string>());
 
-    // The last block's note came back an octave up, with the three controllers.
-    using Events = std::vector<std::pair<int, int>>;
     auto midi = lastBlockMidi();
     std::sort (midi.begin(), midi.end());
-    EXPECT_EQ (midi, (Events { { 0x90, 60 + 199 % 12 + 12 }, { 0xb0, 20 }, { 0xb0, 21 }, { 0xb0, 22 } }));
+    EXPECT_EQ (midi, GetParam().lastBlockMidi);
 }
 
-INSTANTIATE_TEST_SUITE_P (BlockSizes, RealtimeBlocks, testing::Values (1, 64, 100, 512));
+// The last block's note comes back an octave up, with the three controllers
+// that its block sent. Blocks of one sample are late by 63: the last one
+// returns the note of block 136, and since it starts no tick, no controllers.
+INSTANTIATE_TEST_SUITE_P (BlockSizes, RealtimeBlocks, testing::Values (
+    RealtimeCase { "Of1",   1,   { { 0x90, 60 + 136 % 12 + 12 } } },
+    RealtimeCase { "Of64",  64,  { { 0x90, 60 + 199 % 12 + 12 }, { 0xb0, 20 }, { 0xb0, 21 }, { 0xb0, 22 } } },
+    RealtimeCase { "Of100", 100, { { 0x90, 60 + 199 % 12 + 12 }, { 0xb0, 20 }, { 0xb0, 21 }, { 0xb0, 22 } } },
+    RealtimeCase { "Of512", 512, { { 0x90, 60 + 199 % 12 + 12 }, { 0xb0, 20 }, { 0xb0, 21 }, { 0xb0, 22 } } }),
+    nameOf<RealtimeCase>);
 
 // The patch sets parameter 2 on every block: each message to the plug-in reuses the room of one before.
 TEST_F (RealtimeFixture, TalkingToThePluginAllocatesNothingOnceRunning)
