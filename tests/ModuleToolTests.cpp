@@ -185,6 +185,43 @@ TEST_F (ModuleToolTest, RenderPlaysAMidiFileAndWritesThePatchsMidi)
     EXPECT_EQ (played.getEventPointer (1)->message.getTimeStamp(), 2300.0);
 }
 
+// Through the module and the tool: every note of the file reaches the patch
+// at its sample (MidiTiming.pd steps its first output to the velocity with
+// [vline~]) and its echo is written at the same time, at any block size.
+class RenderMidiTiming : public ModuleToolTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P (RenderMidiTiming, KeepsEveryNoteAtItsSampleBothWays)
+{
+    const auto bundle = makeBundlePath ("MidiTiming");
+    ASSERT_TRUE (WavFile::write (folder.getChildFile ("in.wav"), makeNoise (2, 6000), 48000.0).wasOk());
+    const auto notesFile = getFixtureFile ("TimingNotes.mid");
+
+    const auto run = runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav"), "--blocks", GetParam(),
+                                "--midi-in", notesFile.getFullPathName(), "--midi-out", pathOf ("out.mid") });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::MidiMessageSequence sent, played;
+    ASSERT_TRUE (MidiSequenceFile::read (notesFile, 48000.0, sent).wasOk());
+    ASSERT_TRUE (MidiSequenceFile::read (folder.getChildFile ("out.mid"), 48000.0, played).wasOk());
+    ASSERT_EQ (played.getNumEvents(), sent.getNumEvents());
+    const auto output = readWav ("out.wav");
+
+    for (int i = 0; i < sent.getNumEvents(); ++i)
+    {
+        const auto& note = sent.getEventPointer (i)->message;
+        const auto& echo = played.getEventPointer (i)->message;
+        const auto sample = (int) note.getTimeStamp();
+        const auto velocity = note.isNoteOn() ? note.getVelocity() : 0;
+
+        EXPECT_EQ (echo.getTimeStamp(), note.getTimeStamp()) << "note " << i;
+        EXPECT_EQ (echo.isNoteOn(), note.isNoteOn()) << "note " << i;
+        EXPECT_EQ (echo.getVelocity(), velocity) << "note " << i;
+        EXPECT_EQ (output.samples.getSample (0, sample), (float) velocity) << "note " << i << " at " << sample;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Blocks, RenderMidiTiming, testing::Values ("1", "37", "64", "100", "512", "1000", "4096", "100,1,37,1000,64"));
+
 // The files are read and written on threads of their own, in chunks that a
 // block may straddle: the output is what the plug-in renders in-process.
 TEST_F (ModuleToolTest, RenderWritesWhatThePluginRendersAtEveryBlockSize)

@@ -61,7 +61,7 @@ protected:
 
     TarvelinAudioProcessor& prepareTiming (int maximumBlockSize)
     {
-        auto& p = load ("midiin 1\nmidiout 1\n", "MidiTiming.pd");
+        auto& p = loadModuleFixture ("MidiTiming");
         p.prepareToPlay (48000, maximumBlockSize);
         takeConsole();
         output.setSize (2, streamLength);

@@ -30,11 +30,11 @@ protected:
         ProcessorFixture::TearDown();
     }
 
-    HeapLog playCounting (const std::string& moreConfiguration, int blockSize)
+    HeapLog playCounting (const std::string& moreConfiguration, int blockSize, int notesPerBlock = 1)
     {
         auto& p = load (configuration + moreConfiguration, "Realtime.pd");
         p.prepareToPlay (48000, blockSize);
-        player = std::make_unique<HostBlockPlayer> (p, blockSize);
+        player = std::make_unique<HostBlockPlayer> (p, blockSize, notesPerBlock);
         HeapLog whileRunning;
 
         for (int block = 0; block < 200; ++block)
@@ -104,6 +104,16 @@ INSTANTIATE_TEST_SUITE_P (BlockSizes, RealtimeBlocks, testing::Values (
     RealtimeCase { "Of100", 100, { { 0x90, 60 + 199 % 12 + 12 }, { 0xb0, 20 }, { 0xb0, 21 }, { 0xb0, 22 } } },
     RealtimeCase { "Of512", 512, { { 0x90, 60 + 199 % 12 + 12 }, { 0xb0, 20 }, { 0xb0, 21 }, { 0xb0, 22 } } }),
     nameOf<RealtimeCase>);
+
+// Each note waits for its tick and its echo for its sample, in room set aside at preparation.
+TEST_F (RealtimeFixture, AHundredNotesABlockAllocateNothingOnceRunning)
+{
+    const auto heap = playCounting ({}, 1000, 100);
+
+    EXPECT_EQ (heap.getNumAllocations(), 0);
+    EXPECT_EQ (heap.getNumReleases(), 0);
+    EXPECT_EQ (takeErrors(), std::vector<std::string>());
+}
 
 // The patch sets parameter 2 on every block: each message to the plug-in reuses the room of one before.
 TEST_F (RealtimeFixture, TalkingToThePluginAllocatesNothingOnceRunning)
