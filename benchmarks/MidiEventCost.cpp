@@ -15,7 +15,8 @@ namespace
     const int blockSizes[] = { 64, 512 };
     const int eventCounts[] = { 0, 1, 10, 100 };
 
-    // The host refills its buffer from the same notes before every block.
+    // The host refills its buffer from the same notes before every block, as
+    // one copy of their bytes: its own cost stays out of the figures.
     struct EchoPlayer
     {
         EchoPlayer (int blockSize, int numEvents)
@@ -34,8 +35,8 @@ namespace
 
         void playBlock()
         {
-            midi.clear();
-            midi.addEvents (notes, 0, -1, 0);
+            midi.data.clearQuick();
+            midi.data.addArray (notes.data);
             plugin.getProcessor().processBlock (buffer, midi);
         }
 
