@@ -2,6 +2,7 @@
 // makes, what info reports, renders with files.
 
 #include "ModuleFixture.h"
+#include "NamedCases.h"
 
 #include <MidiSequenceFile.h>
 #include <WavFile.h>
@@ -184,6 +185,38 @@ TEST_F (ModuleToolTest, RenderPlaysAMidiFileAndWritesThePatchsMidi)
     EXPECT_TRUE (played.getEventPointer (1)->message.isNoteOff());
     EXPECT_EQ (played.getEventPointer (1)->message.getTimeStamp(), 2300.0);
 }
+
+// Every sample gets a tick of its own, whatever the rate and the tempo.
+struct MidiFileCase
+{
+    std::string name;
+    double sampleRate, bpm;
+};
+
+class MidiFileTimes : public ModuleToolTest, public testing::WithParamInterface<MidiFileCase> {};
+
+TEST_P (MidiFileTimes, ReadBackToTheSample)
+{
+    const auto [name, sampleRate, bpm] = GetParam();
+    const double samples[] = { 0, 1, 2, 63, 12345, 3600 * sampleRate - 1 };
+    juce::MidiMessageSequence written, read;
+    for (const auto sample : samples)
+        written.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), sample);
+
+    ASSERT_TRUE (MidiSequenceFile::write (folder.getChildFile ("times.mid"), written, sampleRate, bpm).wasOk());
+    ASSERT_TRUE (MidiSequenceFile::read (folder.getChildFile ("times.mid"), sampleRate, read).wasOk());
+
+    ASSERT_EQ (read.getNumEvents(), written.getNumEvents()) << "a note left on gets no note-off";
+    for (int i = 0; i < read.getNumEvents(); ++i)
+        EXPECT_EQ (read.getEventPointer (i)->message.getTimeStamp(), samples[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, MidiFileTimes, testing::Values (
+    MidiFileCase { "At44100And120", 44100.0, 120.0 },
+    MidiFileCase { "At48000And133", 48000.0, 133.0 },
+    MidiFileCase { "At96000And60", 96000.0, 60.0 },
+    MidiFileCase { "At192000And20", 192000.0, 20.0 }),
+    nameOf<MidiFileCase>);
 
 // Through the module and the tool: every note of the file reaches the patch
 // at its sample (MidiTiming.pd steps its first output to the velocity with

@@ -3,6 +3,7 @@
 
 #include "HeapLog.h"
 #include "HostBlockPlayer.h"
+#include "LockLog.h"
 #include "NamedCases.h"
 #include "ProcessorFixture.h"
 
@@ -43,10 +44,14 @@ protected:
             player->processUnderLock ([&] (auto& buffer, auto& midi)
             {
                 if (block >= warmUpBlocks)
+                {
+                    locksWhileRunning.startWatching();
                     whileRunning.startWatching();
+                }
 
                 p.processBlock (buffer, midi);
                 whileRunning.stopWatching();
+                locksWhileRunning.stopWatching();
             });
         }
 
@@ -68,6 +73,7 @@ protected:
     }
 
     std::unique_ptr<HostBlockPlayer> player;
+    LockLog locksWhileRunning;
 };
 
 //==============================================================================
@@ -105,14 +111,20 @@ INSTANTIATE_TEST_SUITE_P (BlockSizes, RealtimeBlocks, testing::Values (
     RealtimeCase { "Of512", 512, { { 0x90, 60 + 199 % 12 + 12 }, { 0xb0, 20 }, { 0xb0, 21 }, { 0xb0, 22 } } }),
     nameOf<RealtimeCase>);
 
-// Each note waits for its tick and its echo for its sample, in room set aside at preparation.
-TEST_F (RealtimeFixture, AHundredNotesABlockAllocateNothingOnceRunning)
+// Each note waits for its tick and its echo for its sample, in room set aside
+// at preparation; the engine's own locks are the only ones taken.
+TEST_F (RealtimeFixture, AHundredNotesABlockAllocateNothingAndTakeOnlyTheEnginesLocks)
 {
     const auto heap = playCounting ({}, 1000, 100);
 
     EXPECT_EQ (heap.getNumAllocations(), 0);
     EXPECT_EQ (heap.getNumReleases(), 0);
     EXPECT_EQ (takeErrors(), std::vector<std::string>());
+
+    const auto engineLocks = LockLog::locksTakenBy ([this] { const auto scope = processor->makeCurrent(); sys_lock(); sys_unlock(); });
+    ASSERT_FALSE (engineLocks.empty());
+    for (const auto& lock : locksWhileRunning.getTaken())
+        EXPECT_EQ (engineLocks.count (lock.address), 1u) << "a lock at " << lock.address << " taken " << lock.numTakings() << " times";
 }
 
 // The patch sets parameter 2 on every block: each message to the plug-in reuses the room of one before.

@@ -28,11 +28,26 @@ juce::Result MidiSequenceFile::write (const juce::File& file, const juce::MidiMe
 
     const auto ticksPerQuarterNote = (int) std::ceil (microsecondsPerQuarterNote * sampleRate / 1.0e6);
     const auto ticksPerSample = ticksPerQuarterNote * 1.0e6 / (microsecondsPerQuarterNote * sampleRate);
+    const auto tempo = juce::MidiMessage::tempoMetaEvent (microsecondsPerQuarterNote);
     juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::tempoMetaEvent (microsecondsPerQuarterNote));
+    track.addEvent (tempo);
+    double lastTick = 0.0;
 
     for (const auto* event : events)
-        track.addEvent (juce::MidiMessage (event->message, std::round (event->message.getTimeStamp() * ticksPerSample)));
+    {
+        const auto tick = std::round (event->message.getTimeStamp() * ticksPerSample);
+
+        // A file counts at most this many ticks between two events: longer
+        // silences are bridged by the tempo again, which readers skip.
+        for (constexpr double longestGap = 0x0fffffff; tick - lastTick > longestGap;)
+        {
+            lastTick += longestGap;
+            track.addEvent (juce::MidiMessage (tempo, lastTick));
+        }
+
+        track.addEvent (juce::MidiMessage (event->message, tick));
+        lastTick = tick;
+    }
 
     juce::MidiFile midiFile;
     midiFile.setTicksPerQuarterNote (ticksPerQuarterNote);

@@ -8,7 +8,8 @@
     note-offs of notes left on. Writing makes one track of exactly the events
     given, at the given tempo, with a tick for every sample so that the times
     read back to the sample; a tempo too slow for the ticks a file can count
-    is written doubled as often as needed.
+    is written doubled as often as needed, and a silence longer than a file
+    can count between two events is bridged by the tempo event again.
 */
 class MidiSequenceFile
 {
