@@ -64,6 +64,12 @@ namespace
         return juce::jlimit (1, 16, engineChannel + 1);
     }
 
+    // A host event placed outside its block counts as at the block's nearest end.
+    int sampleInBlock (const juce::MidiMessageMetadata& event, int numSamples)
+    {
+        return juce::jlimit (0, std::max (0, numSamples - 1), event.samplePosition);
+    }
+
     // Bytes for the patch's MIDI of a block: small blocks return at once what it
     // sent at the start of a tick, over all the blocks that the tick gathers.
     constexpr int midiOutputRoom = 4096;
@@ -412,7 +418,7 @@ void TarvelinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
     for (int channel = getMainBusNumInputChannels(); channel < numOutputs; ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
 
-    passMidiWhileBypassed (midiMessages);
+    passMidiWhileBypassed (midiMessages, buffer.getNumSamples());
 }
 
 void TarvelinAudioProcessor::sendTransport()
@@ -455,13 +461,11 @@ void TarvelinAudioProcessor::sendTransportMessage (const char* selector, std::in
     playheadAtoms.resize (1);
 }
 
-// The events wait in the engine layer for the ticks that hold their samples;
-// one placed outside the block counts as at its nearest end.
+// The events wait in the engine layer for the ticks that hold their samples.
 void TarvelinAudioProcessor::scheduleHostMidi (const juce::MidiBuffer& hostMidi, int numSamples)
 {
     for (const auto metadata : hostMidi)
-        if (! scheduleMidi (juce::jlimit (0, std::max (0, numSamples - 1), metadata.samplePosition),
-                            metadata.data, metadata.numBytes))
+        if (! scheduleMidi (sampleInBlock (metadata, numSamples), metadata.data, metadata.numBytes))
             reportFullMidiStore();
 }
 
@@ -476,7 +480,7 @@ void TarvelinAudioProcessor::reportFullMidiStore()
     first; then each host event reaches it at once, and what the patch answers
     leaves at the event's sample.
 */
-void TarvelinAudioProcessor::passMidiWhileBypassed (juce::MidiBuffer& hostMidi)
+void TarvelinAudioProcessor::passMidiWhileBypassed (juce::MidiBuffer& hostMidi, int numSamples)
 {
     dispatchScheduledMidi();
 
@@ -491,7 +495,7 @@ void TarvelinAudioProcessor::passMidiWhileBypassed (juce::MidiBuffer& hostMidi)
             dispatchScheduledMidi();
 
             if (environment.midiOut)
-                dequeueAllMidiAt (std::max (0, metadata.samplePosition));
+                dequeueAllMidiAt (sampleInBlock (metadata, numSamples));
         }
     }
 

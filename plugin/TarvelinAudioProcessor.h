@@ -109,7 +109,7 @@ private:
     void sendTransportMessage (const char* selector, std::initializer_list<double> values);
     void scheduleHostMidi (const juce::MidiBuffer& hostMidi, int numSamples);
     void reportFullMidiStore();
-    void passMidiWhileBypassed (juce::MidiBuffer& hostMidi);
+    void passMidiWhileBypassed (juce::MidiBuffer& hostMidi, int numSamples);
     void sendParameters();
     void returnPatchMidi (juce::MidiBuffer& hostMidi);
     void addMidiOutput (const juce::MidiMessage& message);
