@@ -354,6 +354,10 @@ void Instance::dequeueMessages()
 // The queue is in time order, so the first event that leaves later holds back the rest.
 void Instance::dequeueMidi (int numSamples)
 {
+    if (midi.peek() == nullptr)
+        return;
+
+    const auto scope = makeCurrent();
     while (const auto* event = midi.peek())
     {
         const auto sample = scheduler.hostSampleOf (event->time);

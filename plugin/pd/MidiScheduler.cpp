@@ -1,7 +1,5 @@
 #include "MidiScheduler.h"
 
-#include <z_libpd.h>
-
 extern "C"
 {
 #include <s_stuff.h>
@@ -52,7 +50,6 @@ void MidiScheduler::prepare()
     dispatchWaiting();
     store.resize (storeCapacity);
     streamPosition = lastBlockStart = tickStart = 0;
-    tickStartTime = clock_getlogicaltime();
     timePerSample = timeUnitsPerSecond / sys_getsr();
 }
 
@@ -140,18 +137,14 @@ void MidiScheduler::dispatchWaiting()
 }
 
 //==============================================================================
-void MidiScheduler::runTick (const float* input, float* output) noexcept
+// Between ticks the engine's logical time is the start of the next one: it
+// is read only for a tick that has events.
+void MidiScheduler::armForTick() noexcept
 {
-    if (frontIsDueBefore (tickStart + BlockAdapter::tickSize))
-    {
-        sys_lock();
-        armForFront();
-        sys_unlock();
-    }
-
-    libpd_process_raw (input, output);
-    tickStart += BlockAdapter::tickSize;
+    sys_lock();
     tickStartTime = clock_getlogicaltime();
+    armForFront();
+    sys_unlock();
 }
 
 void MidiScheduler::armForFront() noexcept
@@ -199,16 +192,11 @@ void MidiScheduler::dispatch (const Event& event) noexcept
 }
 
 //==============================================================================
-void MidiScheduler::endBlock (int numSamples) noexcept
-{
-    lastBlockStart = streamPosition;
-    streamPosition += std::max (0, numSamples);
-}
-
-// The engine's output of stream sample n leaves the adapter at n + delay.
+// The engine's output of stream sample n leaves the adapter at n + delay;
+// the engine stands at the start of the next tick.
 int64_t MidiScheduler::hostSampleOf (double logicalTime) const noexcept
 {
-    const auto fromTickStart = std::floor ((logicalTime - tickStartTime) / timePerSample + sampleTolerance);
+    const auto fromTickStart = std::floor ((logicalTime - clock_getlogicaltime()) / timePerSample + sampleTolerance);
     return tickStart + (int64_t) fromTickStart + adapter.getDelay() - lastBlockStart;
 }
 

@@ -2,6 +2,8 @@
 
 #include "BlockAdapter.h"
 
+#include <z_libpd.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -47,10 +49,21 @@ public:
     void dispatchWaiting();
 
     /** One engine tick (the adapter's tick function) with the clock set for its events. */
-    void runTick (const float* input, float* output) noexcept;
+    void runTick (const float* input, float* output) noexcept
+    {
+        if (frontIsDueBefore (tickStart + BlockAdapter::tickSize))
+            armForTick();
+
+        libpd_process_raw (input, output);
+        tickStart += BlockAdapter::tickSize;
+    }
 
     /** Moves the stream on by a block that the adapter has just processed. */
-    void endBlock (int numSamples) noexcept;
+    void endBlock (int numSamples) noexcept
+    {
+        lastBlockStart = streamPosition;
+        streamPosition += numSamples > 0 ? numSamples : 0;
+    }
 
     /** The sample of the last processed block at which MIDI the patch sent at
         the logical time leaves; the block's size or more means a later block.
@@ -76,6 +89,7 @@ private:
     const Event& front() const noexcept  { return store[(size_t) first]; }
     void pop() noexcept;
     bool frontIsDueBefore (int64_t sample) const noexcept  { return count > 0 && front().sample < sample; }
+    void armForTick() noexcept;
     void armForFront() noexcept;
     void dispatchDue() noexcept;
     static void clockFired (void* scheduler);
@@ -89,7 +103,7 @@ private:
     int64_t streamPosition = 0;   // input samples the adapter has taken since prepare
     int64_t lastBlockStart = 0;
     int64_t tickStart = 0;        // the stream sample at which the next tick starts
-    double tickStartTime = 0.0;   // and its logical time
+    double tickStartTime = 0.0;   // the logical time of the tick that runs events
     double timePerSample = 1.0;
 
     MidiScheduler (const MidiScheduler&) = delete;
