@@ -220,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P (Rates, MidiFileTimes, testing::Values (
 
 // Through the module and the tool: every note of the file reaches the patch
 // at its sample (MidiTiming.pd steps its first output to the velocity with
-// [vline~]) and its echo is written at the same time, at any block size.
+// [vline~], and times a controller from it with [delay]) and its echo is
+// written at the same time, at any block size.
 class RenderMidiTiming : public ModuleToolTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P (RenderMidiTiming, KeepsEveryNoteAtItsSampleBothWays)
@@ -233,9 +234,20 @@ TEST_P (RenderMidiTiming, KeepsEveryNoteAtItsSampleBothWays)
                                 "--midi-in", notesFile.getFullPathName(), "--midi-out", pathOf ("out.mid") });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
-    juce::MidiMessageSequence sent, played;
+    juce::MidiMessageSequence sent, returned, played;
     ASSERT_TRUE (MidiSequenceFile::read (notesFile, 48000.0, sent).wasOk());
-    ASSERT_TRUE (MidiSequenceFile::read (folder.getChildFile ("out.mid"), 48000.0, played).wasOk());
+    ASSERT_TRUE (MidiSequenceFile::read (folder.getChildFile ("out.mid"), 48000.0, returned).wasOk());
+
+    // Its [delay] sends a controller 100 samples after the last note of a run.
+    std::vector<double> controllerTimes;
+    for (const auto* event : returned)
+    {
+        if (event->message.isController())
+            controllerTimes.push_back (event->message.getTimeStamp());
+        else
+            played.addEvent (event->message);
+    }
+    EXPECT_EQ (controllerTimes, (std::vector<double> { 200, 1101, 4200, 5100 }));
     ASSERT_EQ (played.getNumEvents(), sent.getNumEvents());
     const auto output = readWav ("out.wav");
 

@@ -51,8 +51,10 @@ namespace
 }
 
 /*  MidiTiming.pd turns each note's velocity into a [vline~] step on output 1
-    and a [sig~] step on output 2, echoes the note with [noteout], and counts
-    the notes it got (printed on a bang to "count").
+    and a [sig~] step on output 2, echoes the note with [noteout], sends
+    controller 7 with [ctlout] 100 samples after the last of a run of notes
+    (a [delay] that each note starts again), and counts the notes it got
+    (printed on a bang to "count").
 */
 class MidiTiming : public ProcessorFixture
 {
@@ -153,10 +155,16 @@ TEST_P (HostBlocks, PlaceEveryNoteAtItsSampleBothWays)
     }
     expectSteps (1, tickSteps, delay);
 
-    // The echo comes back at the note's sample, late by the latency.
+    // The echo comes back at the note's sample, late by the latency, and the
+    // [delay] counts from the note's own sample.
     std::vector<Returned> expected;
-    for (const auto& note : notes)
-        expected.push_back ({ note.sample + delay, echoOf (note) });
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        expected.push_back ({ notes[i].sample + delay, echoOf (notes[i]) });
+        if (i + 1 == notes.size() || notes[i + 1].sample - notes[i].sample > 100)
+            expected.push_back ({ notes[i].sample + 100 + delay, { 0xb0, 7, 1 } });
+    }
+    std::stable_sort (expected.begin(), expected.end(), [] (auto& a, auto& b) { return a.sample < b.sample; });
     EXPECT_EQ (returned, expected);
 
     EXPECT_EQ (takeErrors(), std::vector<std::string>());
