@@ -61,10 +61,10 @@ class MidiTiming : public ProcessorFixture
 protected:
     static constexpr int streamLength = 8192;
 
-    TarvelinAudioProcessor& prepareTiming (int maximumBlockSize)
+    TarvelinAudioProcessor& prepareTiming (int maximumBlockSize, double sampleRate = 48000)
     {
         auto& p = loadModuleFixture ("MidiTiming");
-        p.prepareToPlay (48000, maximumBlockSize);
+        p.prepareToPlay (sampleRate, maximumBlockSize);
         takeConsole();
         output.setSize (2, streamLength);
         output.clear();
@@ -120,6 +120,36 @@ protected:
         }
     }
 
+    // The notes' steps at their samples (and at their ticks' starts), their
+    // echo at their samples and the [delay] counted from them, all late by the latency.
+    void expectEveryNoteInPlace (int delay)
+    {
+        expectSteps (0, notes, delay);
+
+        std::vector<Note> tickSteps;
+        for (const auto& note : notes)
+        {
+            const int tickStart = note.sample / 64 * 64;
+            if (! tickSteps.empty() && tickSteps.back().sample == tickStart)
+                tickSteps.back().velocity = note.velocity;
+            else
+                tickSteps.push_back ({ tickStart, note.velocity });
+        }
+        expectSteps (1, tickSteps, delay);
+
+        std::vector<Returned> expected;
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            expected.push_back ({ notes[i].sample + delay, echoOf (notes[i]) });
+            if (i + 1 == notes.size() || notes[i + 1].sample - notes[i].sample > 100)
+                expected.push_back ({ notes[i].sample + 100 + delay, { 0xb0, 7, 1 } });
+        }
+        std::stable_sort (expected.begin(), expected.end(), [] (auto& a, auto& b) { return a.sample < b.sample; });
+        EXPECT_EQ (returned, expected);
+
+        EXPECT_EQ (takeErrors(), std::vector<std::string>());
+    }
+
     juce::AudioBuffer<float> output;
     std::vector<Returned> returned;
 };
@@ -137,37 +167,8 @@ TEST_P (HostBlocks, PlaceEveryNoteAtItsSampleBothWays)
 {
     const auto& sizes = GetParam().blockSizes;
     auto& p = prepareTiming (*std::max_element (sizes.begin(), sizes.end()));
-    const int delay = p.getLatencySamples();
     play (sizes, notes);
-
-    // [vline~] steps at the note's own sample.
-    expectSteps (0, notes, delay);
-
-    // [sig~] steps at the start of the tick that holds the note, to its last note.
-    std::vector<Note> tickSteps;
-    for (const auto& note : notes)
-    {
-        const int tickStart = note.sample / 64 * 64;
-        if (! tickSteps.empty() && tickSteps.back().sample == tickStart)
-            tickSteps.back().velocity = note.velocity;
-        else
-            tickSteps.push_back ({ tickStart, note.velocity });
-    }
-    expectSteps (1, tickSteps, delay);
-
-    // The echo comes back at the note's sample, late by the latency, and the
-    // [delay] counts from the note's own sample.
-    std::vector<Returned> expected;
-    for (size_t i = 0; i < notes.size(); ++i)
-    {
-        expected.push_back ({ notes[i].sample + delay, echoOf (notes[i]) });
-        if (i + 1 == notes.size() || notes[i + 1].sample - notes[i].sample > 100)
-            expected.push_back ({ notes[i].sample + 100 + delay, { 0xb0, 7, 1 } });
-    }
-    std::stable_sort (expected.begin(), expected.end(), [] (auto& a, auto& b) { return a.sample < b.sample; });
-    EXPECT_EQ (returned, expected);
-
-    EXPECT_EQ (takeErrors(), std::vector<std::string>());
+    expectEveryNoteInPlace (p.getLatencySamples());
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, HostBlocks, testing::Values (
@@ -180,6 +181,19 @@ INSTANTIATE_TEST_SUITE_P (Sizes, HostBlocks, testing::Values (
     BlockCase { "Of4096",     { 4096 } },
     BlockCase { "Changing",   { 100, 1, 37, 512, 64, 1000, 3 } }),
     nameOf<BlockCase>);
+
+// The engine's ticks are not exactly 64 samples of the plug-in's arithmetic at
+// every rate; over long blocks the difference must not move an event.
+class SampleRates : public MidiTiming, public testing::WithParamInterface<double> {};
+
+TEST_P (SampleRates, PlaceEveryNoteAtItsSampleInLongBlocks)
+{
+    auto& p = prepareTiming (8192, GetParam());
+    play ({ 8192 }, notes);
+    expectEveryNoteInPlace (p.getLatencySamples());
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, SampleRates, testing::Values (8000.0, 22050.0, 44100.0, 88200.0, 96000.0, 192000.0, 384000.0));
 
 //==============================================================================
 TEST_F (MidiTiming, ANoteAndItsNoteOffInOneLongBlockBothReachThePatch)

@@ -16,8 +16,9 @@ namespace
     // The engine's logical time runs in these units.
     constexpr double timeUnitsPerSecond = 32.0 * 441.0 * 1000.0;
 
-    // Rounding in the time arithmetic must not move an event to the sample before.
-    constexpr double sampleTolerance = 1.0e-6;
+    // Where in its sample an event is placed, in samples.
+    constexpr double intoTheSample = 1.0e-3;
+
 
     bool isRealTimeEvent (const uint8_t* data, int numBytes) noexcept
     {
@@ -51,6 +52,9 @@ void MidiScheduler::prepare()
     store.resize (storeCapacity);
     streamPosition = lastBlockStart = tickStart = 0;
     timePerSample = timeUnitsPerSecond / sys_getsr();
+
+    // As the engine computes it, in single precision.
+    timePerTick = (double) ((t_float) BlockAdapter::tickSize / sys_getsr()) * timeUnitsPerSecond;
 }
 
 //==============================================================================
@@ -142,14 +146,18 @@ void MidiScheduler::dispatchWaiting()
 void MidiScheduler::armForTick() noexcept
 {
     sys_lock();
-    tickStartTime = clock_getlogicaltime();
+    tickEndTime = clock_getlogicaltime() + timePerTick;
     armForFront();
     sys_unlock();
 }
 
+// Counted back from the tick's end, as [vline~] and the engine's other
+// objects that act within a tick count its samples, and a little into the
+// event's sample, so that no rounding puts it at the end of the one before.
 void MidiScheduler::armForFront() noexcept
 {
-    clock_set (clock, tickStartTime + (double) (front().sample - tickStart) * timePerSample);
+    const auto samplesBeforeEnd = (double) (tickStart + BlockAdapter::tickSize - front().sample) - intoTheSample;
+    clock_set (clock, tickEndTime - samplesBeforeEnd * timePerSample);
 }
 
 // The engine runs the clock with its logical time at the event's sample.
@@ -193,10 +201,12 @@ void MidiScheduler::dispatch (const Event& event) noexcept
 
 //==============================================================================
 // The engine's output of stream sample n leaves the adapter at n + delay;
-// the engine stands at the start of the next tick.
+// the engine stands at the start of the next tick. The nearest sample: the
+// engine's ticks are a little longer or shorter than 64 samples of this
+// arithmetic, and the difference adds up over a long block.
 int64_t MidiScheduler::hostSampleOf (double logicalTime) const noexcept
 {
-    const auto fromTickStart = std::floor ((logicalTime - clock_getlogicaltime()) / timePerSample + sampleTolerance);
+    const auto fromTickStart = std::round ((logicalTime - clock_getlogicaltime()) / timePerSample);
     return tickStart + (int64_t) fromTickStart + adapter.getDelay() - lastBlockStart;
 }
 

@@ -103,8 +103,8 @@ private:
     int64_t streamPosition = 0;   // input samples the adapter has taken since prepare
     int64_t lastBlockStart = 0;
     int64_t tickStart = 0;        // the stream sample at which the next tick starts
-    double tickStartTime = 0.0;   // the logical time of the tick that runs events
-    double timePerSample = 1.0;
+    double tickEndTime = 0.0;     // the logical time at the end of the tick that runs events
+    double timePerSample = 1.0, timePerTick = 64.0;
 
     MidiScheduler (const MidiScheduler&) = delete;
     MidiScheduler& operator= (const MidiScheduler&) = delete;
