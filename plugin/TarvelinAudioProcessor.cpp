@@ -64,12 +64,6 @@ namespace
         return juce::jlimit (1, 16, engineChannel + 1);
     }
 
-    // A host event placed outside its block counts as at the block's nearest end.
-    int sampleInBlock (const juce::MidiMessageMetadata& event, int numSamples)
-    {
-        return juce::jlimit (0, std::max (0, numSamples - 1), event.samplePosition);
-    }
-
     // Bytes for the patch's MIDI of a block: small blocks return at once what it
     // sent at the start of a tick, over all the blocks that the tick gathers.
     constexpr int midiOutputRoom = 4096;
@@ -307,6 +301,7 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     unpreparedBlockReported = false;
     missingChannelsReported = false;
     fullMidiStoreReported = false;
+    misplacedMidiReported = false;
     prepared = true;
 }
 
@@ -465,8 +460,20 @@ void TarvelinAudioProcessor::sendTransportMessage (const char* selector, std::in
 void TarvelinAudioProcessor::scheduleHostMidi (const juce::MidiBuffer& hostMidi, int numSamples)
 {
     for (const auto metadata : hostMidi)
-        if (! scheduleMidi (sampleInBlock (metadata, numSamples), metadata.data, metadata.numBytes))
+        if (! scheduleMidi (placeInBlock (metadata, numSamples), metadata.data, metadata.numBytes))
             reportFullMidiStore();
+}
+
+// A host event placed outside its block counts as at the block's nearest end.
+int TarvelinAudioProcessor::placeInBlock (const juce::MidiMessageMetadata& event, int numSamples)
+{
+    const int sample = juce::jlimit (0, std::max (0, numSamples - 1), event.samplePosition);
+
+    if (sample != event.samplePosition && ! misplacedMidiReported.exchange (true))
+        logError ("tarvelin MIDI event at sample " + std::to_string (event.samplePosition) + " of a block of "
+                    + std::to_string (numSamples) + " samples: it is played at sample " + std::to_string (sample) + ".");
+
+    return sample;
 }
 
 void TarvelinAudioProcessor::reportFullMidiStore()
@@ -495,7 +502,7 @@ void TarvelinAudioProcessor::passMidiWhileBypassed (juce::MidiBuffer& hostMidi, 
             dispatchScheduledMidi();
 
             if (environment.midiOut)
-                dequeueAllMidiAt (sampleInBlock (metadata, numSamples));
+                dequeueAllMidiAt (placeInBlock (metadata, numSamples));
         }
     }
 

@@ -109,6 +109,7 @@ private:
     void sendTransportMessage (const char* selector, std::initializer_list<double> values);
     void scheduleHostMidi (const juce::MidiBuffer& hostMidi, int numSamples);
     void reportFullMidiStore();
+    int placeInBlock (const juce::MidiMessageMetadata& event, int numSamples);
     void passMidiWhileBypassed (juce::MidiBuffer& hostMidi, int numSamples);
     void sendParameters();
     void returnPatchMidi (juce::MidiBuffer& hostMidi);
@@ -144,6 +145,7 @@ private:
     std::atomic<bool> unpreparedBlockReported { false };
     std::atomic<bool> missingChannelsReported { false };
     std::atomic<bool> fullMidiStoreReported { false };
+    std::atomic<bool> misplacedMidiReported { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinAudioProcessor)
 };

@@ -229,6 +229,27 @@ TEST_F (MidiTiming, AFullStoreHandsItsOldestEventsOverEarlyAndLosesNone)
     EXPECT_EQ (ProcessorFixture::takePrinted(), (std::vector<std::string> { "count: " + std::to_string (2 * numNotes) }));
 }
 
+// A host that places events outside the block: they are played at its ends, and the console says so once.
+TEST_F (MidiTiming, EventsOutsideTheBlockArePlayedAtItsEnds)
+{
+    auto& p = prepareTiming (64);
+    for (int round = 0; round < 2; ++round)
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 10), -5);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 20), 100);
+        p.processBlock (buffer, midi);
+        collect (buffer, midi, 64 * round);
+    }
+
+    EXPECT_EQ (takeErrors(), (std::vector<std::string> {
+        "tarvelin MIDI event at sample -5 of a block of 64 samples: it is played at sample 0." }));
+    expectSteps (0, { { 0, 10 }, { 63, 20 }, { 64, 10 }, { 127, 20 } }, 0);
+    p.sendBang ("count");
+    EXPECT_EQ (ProcessorFixture::takePrinted(), (std::vector<std::string> { "count: 4" }));
+}
+
 // While bypassed the engine stands still: what waits for a tick reaches the
 // patch first, then each event of the block, answered at its own sample.
 TEST_F (MidiTiming, WhileBypassedWaitingEventsGoFirstAndAnswersKeepTheirSamples)
