@@ -19,7 +19,6 @@ namespace
     // Where in its sample an event is placed, in samples.
     constexpr double intoTheSample = 1.0e-3;
 
-
     bool isRealTimeEvent (const uint8_t* data, int numBytes) noexcept
     {
         switch (data[0])
@@ -181,10 +180,9 @@ void MidiScheduler::dispatchDue() noexcept
 // calls would take it again. Their range checks are kept.
 void MidiScheduler::dispatch (const Event& event) noexcept
 {
-    const auto [sample, kind, channel, b, c] = event;
-    (void) sample;
+    const auto channel = event.a, b = event.b, c = event.c;
 
-    switch (kind)
+    switch (event.kind)
     {
         case Event::noteOn:         if (is7Bit (b) && is7Bit (c)) inmidi_noteon (0, channel, b, c); break;
         case Event::controlChange:  if (is7Bit (b) && is7Bit (c)) inmidi_controlchange (0, channel, b, c); break;

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-struct _clock;
-
 namespace pd
 {
 
@@ -96,7 +94,7 @@ private:
     static void dispatch (const Event& event) noexcept;
 
     const BlockAdapter& adapter;
-    struct _clock* clock = nullptr;
+    t_clock* clock = nullptr;
     std::vector<Event> store;
     int first = 0, count = 0;
 
