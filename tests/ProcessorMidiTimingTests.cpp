@@ -114,7 +114,9 @@ protected:
             EXPECT_EQ (output.getSample (channel, at), (float) step.velocity) << "output " << channel + 1 << " at " << at;
 
             if (at > 0 && output.getSample (channel, at - 1) != (float) step.velocity)
+            {
                 EXPECT_EQ (output.getSample (channel, at - 1), before) << "output " << channel + 1 << " just before " << at;
+            }
 
             before = (float) step.velocity;
         }
