@@ -122,6 +122,22 @@ protected:
         }
     }
 
+    // Each note's echo and the controllers of the [delay], at the host samples
+    // that carry the engine's samples of their times.
+    template <typename HostSampleOf>
+    static std::vector<Returned> expectedReturns (HostSampleOf&& hostSampleOf)
+    {
+        std::vector<Returned> expected;
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            expected.push_back ({ hostSampleOf (notes[i].sample), echoOf (notes[i]) });
+            if (i + 1 == notes.size() || notes[i + 1].sample - notes[i].sample > 100)
+                expected.push_back ({ hostSampleOf (notes[i].sample + 100), { 0xb0, 7, 1 } });
+        }
+        std::stable_sort (expected.begin(), expected.end(), [] (auto& a, auto& b) { return a.sample < b.sample; });
+        return expected;
+    }
+
     // The notes' steps at their samples (and at their ticks' starts), their
     // echo at their samples and the [delay] counted from them, all late by the latency.
     void expectEveryNoteInPlace (int delay)
@@ -139,15 +155,7 @@ protected:
         }
         expectSteps (1, tickSteps, delay);
 
-        std::vector<Returned> expected;
-        for (size_t i = 0; i < notes.size(); ++i)
-        {
-            expected.push_back ({ notes[i].sample + delay, echoOf (notes[i]) });
-            if (i + 1 == notes.size() || notes[i + 1].sample - notes[i].sample > 100)
-                expected.push_back ({ notes[i].sample + 100 + delay, { 0xb0, 7, 1 } });
-        }
-        std::stable_sort (expected.begin(), expected.end(), [] (auto& a, auto& b) { return a.sample < b.sample; });
-        EXPECT_EQ (returned, expected);
+        EXPECT_EQ (returned, expectedReturns ([delay] (int engineSample) { return engineSample + delay; }));
 
         EXPECT_EQ (takeErrors(), std::vector<std::string>());
     }
@@ -272,4 +280,17 @@ TEST_F (MidiTiming, WhileBypassedWaitingEventsGoFirstAndAnswersKeepTheirSamples)
     collect (buffer, midi, 0);
 
     EXPECT_EQ (returned, (std::vector<Returned> { { 0, { 0x90, 60, 10 } }, { 0, { 0x90, 60, 20 } }, { 500, { 0x80, 60, 0 } } }));
+}
+
+// A block the delay cannot serve makes it grow: what the patch sends from then
+// on leaves as much later as its audio does.
+TEST_F (MidiTiming, APatchsMidiMovesWithItsAudioWhenTheDelayGrows)
+{
+    auto& p = prepareTiming (512);
+    play ({ 512, 512, 100 }, notes);
+    ASSERT_EQ (p.getLatencySamples(), 63);
+
+    EXPECT_EQ (returned, expectedReturns ([] (int engineSample) { return engineSample + (engineSample < 1024 ? 0 : 63); }));
+    EXPECT_EQ (output.getSample (0, 4095 + 62), 0.0f);
+    EXPECT_EQ (output.getSample (0, 4095 + 63), 70.0f);
 }
