@@ -1,7 +1,8 @@
-// The shell in this process: its overhead over raw engine ticks, and the
-// editor's refresh tick.
+// The shell in this process: its overhead over raw engine ticks, the
+// editor's refresh tick, and the cost of host MIDI.
 
 #include "EditorTick.h"
+#include "MidiEventCost.h"
 #include "OverheadComparison.h"
 #include "ShellOverhead.h"
 
@@ -11,7 +12,7 @@
 
 int main (int argc, char** argv)
 {
-    const auto options = BenchmarkOptions::parse (argc, argv, { "overhead", "editor" });
+    const auto options = BenchmarkOptions::parse (argc, argv, { "overhead", "editor", "midi" });
 
     // Both sides run with denormals flushed, as the processor's blocks do.
     _mm_setcsr (_mm_getcsr() | 0x8040);
@@ -25,6 +26,12 @@ int main (int argc, char** argv)
 
     if (options.wants ("editor"))
         EditorTick::run (options);
+
+    if (options.wants ("midi"))
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        MidiEventCost::run (options);
+    }
 
     return 0;
 }

@@ -64,6 +64,10 @@ namespace
         return juce::jlimit (1, 16, engineChannel + 1);
     }
 
+    // Bytes for the patch's MIDI of a block: small blocks return at once what it
+    // sent at the start of a tick, over all the blocks that the tick gathers.
+    constexpr int midiOutputRoom = 4096;
+
     // The engine's pitch bend is centred on 0, the host's on 8192.
     constexpr int pitchBendCentre = 8192;
 
@@ -114,16 +118,6 @@ namespace
 
         return fits;
     }
-
-    bool isRealTimeEvent (const juce::uint8* data, int numBytes)
-    {
-        switch (data[0])
-        {
-            case 0xf8: case 0xfa: case 0xfb: case 0xfc: case 0xfe:  return true;
-            case 0xff:                                              return numBytes == 1;
-            default:                                                return false;
-        }
-    }
 }
 
 //==============================================================================
@@ -149,6 +143,7 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
 
     playheadAtoms.reserve (3);
     playheadAtoms.resize (1);
+    midiOutput.ensureSize (midiOutputRoom);
 
     const auto layout = getBusesLayout();
     prepareDsp (layout.getMainInputChannels(), layout.getMainOutputChannels(), getSampleRate(), getBlockSize());
@@ -314,6 +309,8 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     startDsp();
     unpreparedBlockReported = false;
     missingChannelsReported = false;
+    fullMidiStoreReported = false;
+    misplacedMidiReported = false;
     prepared = true;
 }
 
@@ -394,7 +391,7 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         sendTransport();
 
     if (environment.midiIn)
-        sendHostMidi (midiMessages);
+        scheduleHostMidi (midiMessages, numSamples);
 
     dequeueMessages();
     sendParameters();
@@ -407,17 +404,16 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 
     if (environment.midiOut)
+    {
+        dequeueMidi (numSamples);
         returnPatchMidi (midiMessages);
+    }
 }
 
 // The engine stands still; the patch's messages and MIDI still flow.
 void TarvelinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     sendQueuedMessages();
-
-    if (environment.midiIn)
-        sendHostMidi (midiMessages);
-
     dequeueMessages();
     sendParameters();
 
@@ -426,8 +422,7 @@ void TarvelinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
     for (int channel = getMainBusNumInputChannels(); channel < numOutputs; ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
 
-    if (environment.midiOut)
-        returnPatchMidi (midiMessages);
+    passMidiWhileBypassed (midiMessages, buffer.getNumSamples());
 }
 
 void TarvelinAudioProcessor::sendTransport()
@@ -470,47 +465,58 @@ void TarvelinAudioProcessor::sendTransportMessage (const char* selector, std::in
     playheadAtoms.resize (1);
 }
 
-void TarvelinAudioProcessor::sendHostMidi (const juce::MidiBuffer& hostMidi)
+// The events wait in the engine layer for the ticks that hold their samples.
+void TarvelinAudioProcessor::scheduleHostMidi (const juce::MidiBuffer& hostMidi, int numSamples)
 {
     for (const auto metadata : hostMidi)
-        if (metadata.numBytes > 0)
-            sendMidiEvent (metadata.data, metadata.numBytes);
+        if (! scheduleMidi (placeInBlock (metadata, numSamples), metadata.data, metadata.numBytes))
+            reportFullMidiStore();
 }
 
-void TarvelinAudioProcessor::sendMidiEvent (const juce::uint8* data, int numBytes)
+// A host event placed outside its block counts as at the block's nearest end.
+int TarvelinAudioProcessor::placeInBlock (const juce::MidiMessageMetadata& event, int numSamples)
 {
-    const auto byteAt = [data, numBytes] (int i) { return i < numBytes ? (int) data[i] : 0; };
-    const int status = data[0];
-    const int channel = status & 0x0f;
+    const int sample = juce::jlimit (0, std::max (0, numSamples - 1), event.samplePosition);
 
-    switch (status & 0xf0)
+    if (sample != event.samplePosition && ! misplacedMidiReported.exchange (true))
+        logError ("tarvelin MIDI event at sample " + std::to_string (event.samplePosition) + " of a block of "
+                    + std::to_string (numSamples) + " samples: it is played at sample " + std::to_string (sample) + ".");
+
+    return sample;
+}
+
+void TarvelinAudioProcessor::reportFullMidiStore()
+{
+    if (! fullMidiStoreReported.exchange (true))
+        logError ("tarvelin more than " + std::to_string (pd::MidiScheduler::storeCapacity)
+                    + " MIDI events wait for their ticks: the oldest reach the patch early.");
+}
+
+/*  With the engine standing still, whatever waits for a tick goes to the patch
+    first; then each host event reaches it at once, and what the patch answers
+    leaves at the event's sample.
+*/
+void TarvelinAudioProcessor::passMidiWhileBypassed (juce::MidiBuffer& hostMidi, int numSamples)
+{
+    dispatchScheduledMidi();
+
+    if (environment.midiOut)
+        dequeueAllMidiAt (0);
+
+    if (environment.midiIn)
     {
-        case 0x90:  sendNoteOn (channel, byteAt (1), byteAt (2)); return;
-        case 0x80:  sendNoteOn (channel, byteAt (1), 0); return;
-        case 0xb0:  sendControlChange (channel, byteAt (1), byteAt (2)); return;
-        case 0xe0:  sendPitchBend (channel, byteAt (2) * 128 + byteAt (1) - pitchBendCentre); return;
-        case 0xd0:  sendAftertouch (channel, byteAt (1)); return;
-        case 0xa0:  sendPolyAftertouch (channel, byteAt (1), byteAt (2)); return;
-        case 0xc0:  sendProgramChange (channel, byteAt (1)); return;
-        default:    break;
+        for (const auto metadata : hostMidi)
+        {
+            scheduleMidi (0, metadata.data, metadata.numBytes);
+            dispatchScheduledMidi();
+
+            if (environment.midiOut)
+                dequeueAllMidiAt (placeInBlock (metadata, numSamples));
+        }
     }
 
-    if (status == 0xf0)
-    {
-        // The bytes between the opening 0xf0 and the closing byte.
-        for (int i = 1; i < numBytes - 1; ++i)
-            sendSysEx (data[i]);
-    }
-    else if (isRealTimeEvent (data, numBytes))
-    {
-        for (int i = 0; i < numBytes; ++i)
-            sendSysRealTime (data[i]);
-    }
-    else
-    {
-        for (int i = 0; i < numBytes; ++i)
-            sendMidiByte (data[i]);
-    }
+    if (environment.midiOut)
+        returnPatchMidi (hostMidi);
 }
 
 // Every parameter goes to the patch as the list (number, value), all under one engine lock.
@@ -525,7 +531,6 @@ void TarvelinAudioProcessor::sendParameters()
 // The patch's MIDI replaces the host's; exchanging buffers keeps both allocations.
 void TarvelinAudioProcessor::returnPatchMidi (juce::MidiBuffer& hostMidi)
 {
-    dequeueMidi();
     hostMidi.swapWith (midiOutput);
     midiOutput.clear();
 }
@@ -533,7 +538,7 @@ void TarvelinAudioProcessor::returnPatchMidi (juce::MidiBuffer& hostMidi)
 //==============================================================================
 void TarvelinAudioProcessor::addMidiOutput (const juce::MidiMessage& midiMessage)
 {
-    midiOutput.addEvent (midiMessage, 0);
+    midiOutput.addEvent (midiMessage, getMidiSample());
 }
 
 void TarvelinAudioProcessor::receiveNoteOn (int channel, int pitch, int velocity)
@@ -575,7 +580,7 @@ void TarvelinAudioProcessor::receiveMidiByte (int, int byte)
     if (byte >= 0x80 && byte <= 0xff)
     {
         const auto statusByte = (juce::uint8) byte;
-        midiOutput.addEvent (&statusByte, 1, 0);
+        midiOutput.addEvent (&statusByte, 1, getMidiSample());
     }
 }
 

@@ -107,8 +107,10 @@ private:
 
     void sendTransport();
     void sendTransportMessage (const char* selector, std::initializer_list<double> values);
-    void sendHostMidi (const juce::MidiBuffer& hostMidi);
-    void sendMidiEvent (const juce::uint8* data, int numBytes);
+    void scheduleHostMidi (const juce::MidiBuffer& hostMidi, int numSamples);
+    void reportFullMidiStore();
+    int placeInBlock (const juce::MidiMessageMetadata& event, int numSamples);
+    void passMidiWhileBypassed (juce::MidiBuffer& hostMidi, int numSamples);
     void sendParameters();
     void returnPatchMidi (juce::MidiBuffer& hostMidi);
     void addMidiOutput (const juce::MidiMessage& message);
@@ -142,6 +144,8 @@ private:
     std::atomic<bool> prepared { false };
     std::atomic<bool> unpreparedBlockReported { false };
     std::atomic<bool> missingChannelsReported { false };
+    std::atomic<bool> fullMidiStoreReported { false };
+    std::atomic<bool> misplacedMidiReported { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinAudioProcessor)
 };

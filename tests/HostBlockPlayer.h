@@ -6,13 +6,14 @@
 
 /*  Plays blocks through a prepared processor as a host's audio thread does:
     the buffers are filled outside the callback lock, and the processor runs
-    under it. Every block carries a note, a controller and a transport that
-    moves on. Only the thread that plays may use it.
+    under it. Every block carries notes spread over it (the first at its
+    start), a controller and a transport that moves on. Only the thread that
+    plays may use it.
 */
 class HostBlockPlayer
 {
 public:
-    HostBlockPlayer (juce::AudioProcessor& processor, int blockSize);
+    HostBlockPlayer (juce::AudioProcessor& processor, int blockSize, int notesPerBlock = 1);
     ~HostBlockPlayer();
 
     /** Fills the buffers of the next block, as the host does before calling in. */
@@ -34,7 +35,7 @@ public:
 
 private:
     juce::AudioProcessor& processor;
-    const int blockSize;
+    const int blockSize, notesPerBlock;
     MovingPlayHead playHead;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;

@@ -129,10 +129,10 @@ TEST_F (ModuleAudioTest, MidiGoesThroughThePatchAndComesBackTransposed)
     EXPECT_EQ (noteOn.getNoteNumber(), 72);
     EXPECT_EQ (noteOn.getVelocity(), 100);
     EXPECT_EQ (noteOn.getChannel(), 1);
-    EXPECT_EQ (noteOn.getTimeStamp(), 64.0);   // the patch's MIDI comes at the start of the block
+    EXPECT_EQ (noteOn.getTimeStamp(), 100.0);   // the patch's MIDI comes at the sample of its note
     EXPECT_TRUE (noteOff.isNoteOff());
     EXPECT_EQ (noteOff.getNoteNumber(), 72);
-    EXPECT_EQ (noteOff.getTimeStamp(), 960.0);
+    EXPECT_EQ (noteOff.getTimeStamp(), 1000.0);
 }
 
 /*  The module reports a parameter the patch sets while playing as an output

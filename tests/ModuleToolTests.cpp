@@ -2,6 +2,7 @@
 // makes, what info reports, renders with files.
 
 #include "ModuleFixture.h"
+#include "NamedCases.h"
 
 #include <MidiSequenceFile.h>
 #include <WavFile.h>
@@ -174,16 +175,97 @@ TEST_F (ModuleToolTest, RenderPlaysAMidiFileAndWritesThePatchsMidi)
 
     juce::MidiMessageSequence played;
     ASSERT_TRUE (MidiSequenceFile::read (folder.getChildFile ("out.mid"), 44100.0, played).wasOk());
-    // The patch's MIDI comes at the start of its block (441 and 2205); like the
-    // audio, it is moved earlier by the latency, 63 samples for blocks of 441.
+    // The patch's MIDI leaves late by the latency, 63 samples for blocks of
+    // 441, and like the audio it is moved earlier by as much: to the sample.
     ASSERT_EQ (played.getNumEvents(), 2);
     EXPECT_TRUE (played.getEventPointer (0)->message.isNoteOn());
     EXPECT_EQ (played.getEventPointer (0)->message.getNoteNumber(), 76);
     EXPECT_EQ (played.getEventPointer (0)->message.getChannel(), 2);
-    EXPECT_NEAR (played.getEventPointer (0)->message.getTimeStamp(), 441.0 - 63.0, 1.5);
+    EXPECT_EQ (played.getEventPointer (0)->message.getTimeStamp(), 500.0);
     EXPECT_TRUE (played.getEventPointer (1)->message.isNoteOff());
-    EXPECT_NEAR (played.getEventPointer (1)->message.getTimeStamp(), 2205.0 - 63.0, 1.5);
+    EXPECT_EQ (played.getEventPointer (1)->message.getTimeStamp(), 2300.0);
 }
+
+// Every sample gets a tick of its own, whatever the rate and the tempo.
+struct MidiFileCase
+{
+    std::string name;
+    double sampleRate, bpm;
+};
+
+class MidiFileTimes : public ModuleToolTest, public testing::WithParamInterface<MidiFileCase> {};
+
+TEST_P (MidiFileTimes, ReadBackToTheSample)
+{
+    const auto [name, sampleRate, bpm] = GetParam();
+    const double samples[] = { 0, 1, 2, 63, 12345, 3600 * sampleRate - 1 };
+    juce::MidiMessageSequence written, read;
+    for (const auto sample : samples)
+        written.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), sample);
+
+    ASSERT_TRUE (MidiSequenceFile::write (folder.getChildFile ("times.mid"), written, sampleRate, bpm).wasOk());
+    ASSERT_TRUE (MidiSequenceFile::read (folder.getChildFile ("times.mid"), sampleRate, read).wasOk());
+
+    ASSERT_EQ (read.getNumEvents(), written.getNumEvents()) << "a note left on gets no note-off";
+    for (int i = 0; i < read.getNumEvents(); ++i)
+        EXPECT_EQ (read.getEventPointer (i)->message.getTimeStamp(), samples[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, MidiFileTimes, testing::Values (
+    MidiFileCase { "At44100And120", 44100.0, 120.0 },
+    MidiFileCase { "At48000And133", 48000.0, 133.0 },
+    MidiFileCase { "At96000And60", 96000.0, 60.0 },
+    MidiFileCase { "At192000And20", 192000.0, 20.0 }),
+    nameOf<MidiFileCase>);
+
+// Through the module and the tool: every note of the file reaches the patch
+// at its sample (MidiTiming.pd steps its first output to the velocity with
+// [vline~], and times a controller from it with [delay]) and its echo is
+// written at the same time, at any block size.
+class RenderMidiTiming : public ModuleToolTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P (RenderMidiTiming, KeepsEveryNoteAtItsSampleBothWays)
+{
+    const auto bundle = makeBundlePath ("MidiTiming");
+    ASSERT_TRUE (WavFile::write (folder.getChildFile ("in.wav"), makeNoise (2, 6000), 48000.0).wasOk());
+    const auto notesFile = getFixtureFile ("TimingNotes.mid");
+
+    const auto run = runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav"), "--blocks", GetParam(),
+                                "--midi-in", notesFile.getFullPathName(), "--midi-out", pathOf ("out.mid") });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::MidiMessageSequence sent, returned, played;
+    ASSERT_TRUE (MidiSequenceFile::read (notesFile, 48000.0, sent).wasOk());
+    ASSERT_TRUE (MidiSequenceFile::read (folder.getChildFile ("out.mid"), 48000.0, returned).wasOk());
+
+    // Its [delay] sends a controller 100 samples after the last note of a run.
+    std::vector<double> controllerTimes;
+    for (const auto* event : returned)
+    {
+        if (event->message.isController())
+            controllerTimes.push_back (event->message.getTimeStamp());
+        else
+            played.addEvent (event->message);
+    }
+    EXPECT_EQ (controllerTimes, (std::vector<double> { 200, 1101, 4200, 5100 }));
+    ASSERT_EQ (played.getNumEvents(), sent.getNumEvents());
+    const auto output = readWav ("out.wav");
+
+    for (int i = 0; i < sent.getNumEvents(); ++i)
+    {
+        const auto& note = sent.getEventPointer (i)->message;
+        const auto& echo = played.getEventPointer (i)->message;
+        const auto sample = (int) note.getTimeStamp();
+        const auto velocity = note.isNoteOn() ? note.getVelocity() : 0;
+
+        EXPECT_EQ (echo.getTimeStamp(), note.getTimeStamp()) << "note " << i;
+        EXPECT_EQ (echo.isNoteOn(), note.isNoteOn()) << "note " << i;
+        EXPECT_EQ (echo.getVelocity(), velocity) << "note " << i;
+        EXPECT_EQ (output.samples.getSample (0, sample), (float) velocity) << "note " << i << " at " << sample;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Blocks, RenderMidiTiming, testing::Values ("1", "37", "64", "100", "512", "1000", "4096", "100,1,37,1000,64"));
 
 // The files are read and written on threads of their own, in chunks that a
 // block may straddle: the output is what the plug-in renders in-process.

@@ -3,6 +3,7 @@
 
 #include "HeapLog.h"
 #include "HostBlockPlayer.h"
+#include "LockLog.h"
 #include "NamedCases.h"
 #include "ProcessorFixture.h"
 
@@ -30,11 +31,11 @@ protected:
         ProcessorFixture::TearDown();
     }
 
-    HeapLog playCounting (const std::string& moreConfiguration, int blockSize)
+    HeapLog playCounting (const std::string& moreConfiguration, int blockSize, int notesPerBlock = 1)
     {
         auto& p = load (configuration + moreConfiguration, "Realtime.pd");
         p.prepareToPlay (48000, blockSize);
-        player = std::make_unique<HostBlockPlayer> (p, blockSize);
+        player = std::make_unique<HostBlockPlayer> (p, blockSize, notesPerBlock);
         HeapLog whileRunning;
 
         for (int block = 0; block < 200; ++block)
@@ -43,10 +44,14 @@ protected:
             player->processUnderLock ([&] (auto& buffer, auto& midi)
             {
                 if (block >= warmUpBlocks)
+                {
+                    locksWhileRunning.startWatching();
                     whileRunning.startWatching();
+                }
 
                 p.processBlock (buffer, midi);
                 whileRunning.stopWatching();
+                locksWhileRunning.stopWatching();
             });
         }
 
@@ -68,27 +73,59 @@ protected:
     }
 
     std::unique_ptr<HostBlockPlayer> player;
+    LockLog locksWhileRunning;
 };
 
 //==============================================================================
-class RealtimeBlocks : public RealtimeFixture, public testing::WithParamInterface<int> {};
+using Events = std::vector<std::pair<int, int>>;
+
+struct RealtimeCase
+{
+    std::string name;
+    int blockSize;
+    Events lastBlockMidi;   // sorted
+};
+
+class RealtimeBlocks : public RealtimeFixture, public testing::WithParamInterface<RealtimeCase> {};
 
 TEST_P (RealtimeBlocks, AllocateNothingOnceRunning)
 {
-    const auto heap = playCounting ({}, GetParam());
+    const auto heap = playCounting ({}, GetParam().blockSize);
 
     EXPECT_EQ (heap.getNumAllocations(), 0);
     EXPECT_EQ (heap.getNumReleases(), 0);
     EXPECT_EQ (takeErrors(), std::vector<std::string>());
 
-    // The last block's note came back an octave up, with the three controllers.
-    using Events = std::vector<std::pair<int, int>>;
     auto midi = lastBlockMidi();
     std::sort (midi.begin(), midi.end());
-    EXPECT_EQ (midi, (Events { { 0x90, 60 + 199 % 12 + 12 }, { 0xb0, 20 }, { 0xb0, 21 }, { 0xb0, 22 } }));
+    EXPECT_EQ (midi, GetParam().lastBlockMidi);
 }
 
-INSTANTIATE_TEST_SUITE_P (BlockSizes, RealtimeBlocks, testing::Values (1, 64, 100, 512));
+// The last block's note comes back an octave up, with the three controllers
+// that its block sent. Blocks of one sample are late by 63: the last one
+// returns the note of block 136, and since it starts no tick, no controllers.
+INSTANTIATE_TEST_SUITE_P (BlockSizes, RealtimeBlocks, testing::Values (
+    RealtimeCase { "Of1",   1,   { { 0x90, 60 + 136 % 12 + 12 } } },
+    RealtimeCase { "Of64",  64,  { { 0x90, 60 + 199 % 12 + 12 }, { 0xb0, 20 }, { 0xb0, 21 }, { 0xb0, 22 } } },
+    RealtimeCase { "Of100", 100, { { 0x90, 60 + 199 % 12 + 12 }, { 0xb0, 20 }, { 0xb0, 21 }, { 0xb0, 22 } } },
+    RealtimeCase { "Of512", 512, { { 0x90, 60 + 199 % 12 + 12 }, { 0xb0, 20 }, { 0xb0, 21 }, { 0xb0, 22 } } }),
+    nameOf<RealtimeCase>);
+
+// Each note waits for its tick and its echo for its sample, in room set aside
+// at preparation; the engine's own locks are the only ones taken.
+TEST_F (RealtimeFixture, AHundredNotesABlockAllocateNothingAndTakeOnlyTheEnginesLocks)
+{
+    const auto heap = playCounting ({}, 1000, 100);
+
+    EXPECT_EQ (heap.getNumAllocations(), 0);
+    EXPECT_EQ (heap.getNumReleases(), 0);
+    EXPECT_EQ (takeErrors(), std::vector<std::string>());
+
+    const auto engineLocks = LockLog::locksTakenBy ([this] { const auto scope = processor->makeCurrent(); sys_lock(); sys_unlock(); });
+    ASSERT_FALSE (engineLocks.empty());
+    for (const auto& lock : locksWhileRunning.getTaken())
+        EXPECT_EQ (engineLocks.count (lock.address), 1u) << "a lock at " << lock.address << " taken " << lock.numTakings() << " times";
+}
 
 // The patch sets parameter 2 on every block: each message to the plug-in reuses the room of one before.
 TEST_F (RealtimeFixture, TalkingToThePluginAllocatesNothingOnceRunning)

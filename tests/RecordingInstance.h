@@ -23,7 +23,7 @@ public:
     std::vector<std::string> takeEvents()
     {
         dequeueMessages();
-        dequeueMidi();
+        dequeueAllMidiAt (0);
         return std::exchange (events, {});
     }
 

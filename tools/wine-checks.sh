@@ -43,7 +43,7 @@ tool_windows_on_display() {
 prepare_folder() {
     local folder="$work/$1"
     mkdir -p "$folder/sources" "$folder/bundles" "$folder/out" "$folder/results"
-    cp "$root"/tests/module/{Through,Transpose,Broken,Synth}.{pd,txt} "$folder/sources/"
+    cp "$root"/tests/module/{Through,Transpose,Broken,Synth,MidiTiming}.{pd,txt} "$root"/tests/module/TimingNotes.mid "$folder/sources/"
     cp "$root"/examples/{Keeper,StereoGainPan,TempoDelay,PolySynth}.{pd,txt} "$folder/sources/"
     cp "$root"/examples/TestSignal.wav "$root"/examples/TestNotes.mid "$folder/sources/"
 }
@@ -72,7 +72,7 @@ make_bundle() {
 
 make_plugins() {
     local platform=$1 module=$2 name
-    for name in Through Transpose Broken Keeper StereoGainPan TempoDelay; do
+    for name in Through Transpose Broken Keeper StereoGainPan TempoDelay MidiTiming; do
         make_bundle "$platform" "$module" "$name" "$name"
     done
     make_bundle "$platform" "$module" MixedCASEName12 Through
@@ -114,6 +114,12 @@ run_checks() {
     # MIDI in and out; the notes' velocity sets a parameter from the patch.
     check "$platform" midi render bundles/Transpose.vst3 "$signal" out/transpose.wav \
         --midi-in sources/TestNotes.mid --midi-out out/transpose.mid --state-out out/transpose.state
+
+    # MIDI at its sample: the notes' steps and their echo at every block size.
+    for size in 1 37 64 100 512 1000 4096 100,1,37,1000,64; do
+        check "$platform" "midi-timing-$size" render bundles/MidiTiming.vst3 "$signal" "out/timing-$size.wav" \
+            --rate 48000 --blocks "$size" --midi-in sources/TimingNotes.mid --midi-out "out/timing-$size.mid"
+    done
 
     # State saved, restored and saved again, with data the patch keeps itself.
     check "$platform" state-save render bundles/Keeper.vst3 "$signal" out/saved.wav --set 1=25 --set 2=-12 --state-out out/saved.state

@@ -21,6 +21,7 @@ Instance::Instance()
                                             callbackMidiByte);
     printReceiver = libpd_multi_print_create (this, callbackPrint);
     adapter.prepare (0, 0, BlockAdapter::tickSize);
+    scheduler.prepare();
 }
 
 // Every receiver is unbound while its engine instance still exists, so that
@@ -80,6 +81,7 @@ void Instance::prepareDsp (int numInputs, int numOutputs, double sampleRate, int
     adapter.prepare (numInputs, numOutputs, maximumBlockSize);
     const auto scope = makeCurrent();
     libpd_init_audio (numInputs, numOutputs, static_cast<int> (sampleRate));
+    scheduler.prepare();
 }
 
 void Instance::startDsp()
@@ -96,8 +98,22 @@ bool Instance::processDsp (int numSamples, int numInputs, const float* const* in
                            int numOutputs, float* const* outputs)
 {
     const auto scope = makeCurrent();
-    return adapter.process (numSamples, numInputs, inputs, numOutputs, outputs,
-                            [] (const float* input, float* output) { libpd_process_raw (input, output); });
+    const bool grew = adapter.process (numSamples, numInputs, inputs, numOutputs, outputs,
+                                       [this] (const float* input, float* output) { scheduler.runTick (input, output); });
+    scheduler.endBlock (numSamples);
+    return grew;
+}
+
+bool Instance::scheduleMidi (int sampleInBlock, const uint8_t* data, int numBytes)
+{
+    const auto scope = makeCurrent();
+    return scheduler.add (sampleInBlock, data, numBytes);
+}
+
+void Instance::dispatchScheduledMidi()
+{
+    const auto scope = makeCurrent();
+    scheduler.dispatchWaiting();
 }
 
 //==============================================================================
@@ -335,22 +351,46 @@ void Instance::dequeueMessages()
     }
 }
 
-void Instance::dequeueMidi()
+// The queue is in time order, so the first event that leaves later holds back the rest.
+void Instance::dequeueMidi (int numSamples)
+{
+    if (midi.peek() == nullptr)
+        return;
+
+    const auto scope = makeCurrent();
+    while (const auto* event = midi.peek())
+    {
+        const auto sample = scheduler.hostSampleOf (event->time);
+
+        if (sample >= numSamples)
+            return;
+
+        deliverMidi (*event, (int) std::max<int64_t> (0, sample));
+        midi.pop();
+    }
+}
+
+void Instance::dequeueAllMidiAt (int sample)
 {
     midievent event;
     while (midi.try_dequeue (event))
+        deliverMidi (event, sample);
+}
+
+void Instance::deliverMidi (const midievent& event, int sample)
+{
+    midiSample = sample;
+
+    switch (event.kind)
     {
-        switch (event.kind)
-        {
-            case midievent::noteOn:          receiveNoteOn (event.a, event.b, event.c); break;
-            case midievent::controlChange:   receiveControlChange (event.a, event.b, event.c); break;
-            case midievent::programChange:   receiveProgramChange (event.a, event.b); break;
-            case midievent::pitchBend:       receivePitchBend (event.a, event.b); break;
-            case midievent::channelPressure: receiveAftertouch (event.a, event.b); break;
-            case midievent::polyPressure:    receivePolyAftertouch (event.a, event.b, event.c); break;
-            case midievent::midiByte:        receiveMidiByte (event.a, event.b); break;
-            default: break;
-        }
+        case midievent::noteOn:          receiveNoteOn (event.a, event.b, event.c); break;
+        case midievent::controlChange:   receiveControlChange (event.a, event.b, event.c); break;
+        case midievent::programChange:   receiveProgramChange (event.a, event.b); break;
+        case midievent::pitchBend:       receivePitchBend (event.a, event.b); break;
+        case midievent::channelPressure: receiveAftertouch (event.a, event.b); break;
+        case midievent::polyPressure:    receivePolyAftertouch (event.a, event.b, event.c); break;
+        case midievent::midiByte:        receiveMidiByte (event.a, event.b); break;
+        default: break;
     }
 }
 
@@ -406,7 +446,7 @@ void Instance::queueMessage (const char* destination, const char* selector, Fill
 
 void Instance::queueMidi (midievent::Kind kind, int a, int b, int c)
 {
-    midi.try_enqueue ({ kind, a, b, c });
+    midi.try_enqueue ({ kind, a, b, c, clock_getlogicaltime() });
 }
 
 static Instance& owning (void* owner)  { return *static_cast<Instance*> (owner); }

@@ -3,6 +3,7 @@
 #include "Atom.h"
 #include "BlockAdapter.h"
 #include "EngineScope.h"
+#include "MidiScheduler.h"
 
 #include <concurrentqueue/concurrentqueue.h>
 #include <readerwriterqueue/readerwriterqueue.h>
@@ -56,6 +57,7 @@ public:
 
         int32_t kind;
         int32_t a, b, c;
+        double time;   // the engine's logical time when the patch sent it
     };
 
     static constexpr size_t queueCapacity = 4096;
@@ -106,6 +108,16 @@ public:
                      int numOutputs, float* const* outputs);
     int getBlockDelay() const noexcept  { return adapter.getDelay(); }
 
+    /** Host MIDI at its sample of the coming processDsp block: it reaches the
+        patch at the logical time of that sample (see MidiScheduler). Returns
+        false when the store of waiting events was full and its oldest event
+        reached the patch early.
+    */
+    bool scheduleMidi (int sampleInBlock, const uint8_t* data, int numBytes);
+
+    /** Host MIDI that waits for its tick reaches the patch now, in order. */
+    void dispatchScheduledMidi();
+
     void sendBang (const std::string& receiver);
     void sendFloat (const std::string& receiver, float value);
     void sendList (const std::string& receiver, const std::vector<Atom>& list);
@@ -134,10 +146,20 @@ public:
     void sendQueuedMessages();
 
     void dequeueMessages();
-    void dequeueMidi();
+
+    /** Hands the MIDI handlers what the patch sent that leaves within the
+        last processDsp block of numSamples; later MIDI waits in the queue.
+    */
+    void dequeueMidi (int numSamples);
+
+    /** Hands the MIDI handlers everything the patch sent, all at one sample. */
+    void dequeueAllMidiAt (int sample);
     void dequeuePrints();
 
 protected:
+    /** The sample of the block at which the MIDI being handled leaves. */
+    int getMidiSample() const noexcept  { return midiSample; }
+
     t_pdinstance* getEngineInstance() const noexcept  { return instance; }
     void* getPatchHandle() const noexcept  { return patch; }
 
@@ -150,6 +172,7 @@ private:
     template <typename FillList>
     void queueMessage (const char* destination, const char* selector, FillList&& fillList);
     void queueMidi (midievent::Kind kind, int a, int b, int c);
+    void deliverMidi (const midievent& event, int sample);
 
     static void convert (int argc, const t_atom* argv, std::vector<Atom>& list);
     static void callbackBang (void* owner, const char* recv);
@@ -170,6 +193,8 @@ private:
     void* patch = nullptr;
     std::array<t_atom, atomScratchSize> atomScratch;
     BlockAdapter adapter;
+    MidiScheduler scheduler { adapter };
+    int midiSample = 0;
 
     moodycamel::ConcurrentQueue<dmessage> outgoing { queueCapacity };
     moodycamel::ConcurrentQueue<dmessage> spareOutgoing { spareCapacity, 0, deliveringThreads };   // delivered, with their room

@@ -166,10 +166,14 @@ namespace
             processor.sendMessage ("tarvelin", selector, atoms);
     }
 
-    void checkReturnedMidi (const juce::MidiBuffer& midi)
+    void checkReturnedMidi (const juce::MidiBuffer& midi, int numSamples)
     {
         for (const auto metadata : midi)
+        {
             check (metadata.numBytes > 0 && metadata.data[0] >= 0x80, "the host gets MIDI events that start with a status byte");
+            check (metadata.samplePosition >= 0 && metadata.samplePosition < std::max (1, numSamples),
+                   "the host gets MIDI events inside their block");
+        }
     }
 
     void playBlock (TarvelinAudioProcessor& processor, juce::MidiBuffer& midi, int numSamples)
@@ -177,7 +181,7 @@ namespace
         juce::AudioBuffer<float> audio (2, numSamples);
         audio.clear();
         processor.processBlock (audio, midi);
-        checkReturnedMidi (midi);
+        checkReturnedMidi (midi, numSamples);
         midi.clear();
     }
 }

@@ -101,8 +101,9 @@ void OfflineRenderer::renderBlock (juce::AudioBuffer<float>& block, const Stream
     plugin.getInstance().processBlock (block, midi);
     writeAlignedOutput (stream, block, start, result.latency);
 
+    // A message from the buffer is stamped with its sample in the block already.
     for (const auto event : midi)
-        result.midi.addEvent (event.getMessage(), std::max (0, start + event.samplePosition - result.latency));
+        result.midi.addEvent (event.getMessage().withTimeStamp (std::max (0, start + event.samplePosition - result.latency)));
 }
 
 // The first latency samples of the rendered stream are dropped, and what the
