@@ -237,6 +237,14 @@ void TarvelinAudioProcessor::updateLatency()
     setLatencySamples (environment.latency + getBlockDelay());
 }
 
+// Bypassed audio is late by the configured latency here and by the block delay in bypassDsp.
+void TarvelinAudioProcessor::prepareBypassDelay()
+{
+    if (! bypassDelay.prepare (getTotalNumInputChannels(), environment.latency))
+        logError ("tarvelin latency of " + std::to_string (environment.latency) + " samples: the bypassed audio is delayed by only "
+                    + std::to_string (TarvelinBypassDelay::longestDelay) + " samples.");
+}
+
 //==============================================================================
 const juce::String TarvelinAudioProcessor::getName() const
 {
@@ -298,6 +306,7 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
                                     + std::to_string (getBlockDelay()) + " samples.");
 
     updateLatency();
+    prepareBypassDelay();
     sendMessage ("channels", "inputs", { pd::Atom ((float) numInputs) });
     sendMessage ("channels", "outputs", { pd::Atom ((float) numOutputs) });
     describeBusesToPatch();
@@ -390,20 +399,31 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     dequeueMessages();
     sendParameters();
 
+    bypassDelay.remember (buffer.getArrayOfReadPointers(), numInputs, numSamples);
+
     if (processDsp (numSamples, numInputs, buffer.getArrayOfReadPointers(), numOutputs, buffer.getArrayOfWritePointers()))
-    {
-        updateLatency();
-        addMessage (Level::all, "DSP block size changed to " + std::to_string (numSamples)
-                                    + " samples, implying a delay of " + std::to_string (getBlockDelay()) + " samples.");
-    }
+        reportGrownDelay (numSamples);
 
     if (environment.midiOut)
         returnPatchMidi (midiMessages);
 }
 
-// The engine stands still; the patch's messages and MIDI still flow.
+void TarvelinAudioProcessor::reportGrownDelay (int numSamples)
+{
+    updateLatency();
+    addMessage (Level::all, "DSP block size changed to " + std::to_string (numSamples)
+                                + " samples, implying a delay of " + std::to_string (getBlockDelay()) + " samples.");
+}
+
+/*  The engine stands still; the patch's messages and MIDI still flow. The
+    input comes out on the channels the patch would get it on, as late as the
+    reported latency, so that switching bypass moves no audio in time.
+*/
 void TarvelinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
+    const juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+
     sendQueuedMessages();
 
     if (environment.midiIn)
@@ -412,10 +432,16 @@ void TarvelinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
     dequeueMessages();
     sendParameters();
 
+    const int numInputs = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
     const int numOutputs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
 
-    for (int channel = getMainBusNumInputChannels(); channel < numOutputs; ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+    for (int channel = numInputs; channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    bypassDelay.delay (buffer.getArrayOfWritePointers(), numInputs, numSamples);
+
+    if (bypassDsp (numSamples, numInputs, buffer.getArrayOfReadPointers(), numOutputs, buffer.getArrayOfWritePointers()))
+        reportGrownDelay (numSamples);
 
     if (environment.midiOut)
         returnPatchMidi (midiMessages);

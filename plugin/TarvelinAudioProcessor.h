@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TarvelinBypassDelay.h"
 #include "TarvelinConsole.h"
 #include "TarvelinEnvironment.h"
 
@@ -100,6 +101,8 @@ private:
     int getNumTarvelinParameters() const;
     void createParameters();
     void updateLatency();
+    void reportGrownDelay (int numSamples);
+    void prepareBypassDelay();
     void reportUnpreparedBlock();
     void reportMissingChannels (int numChannels);
     void describeBusesToPatch();
@@ -128,6 +131,7 @@ private:
     std::vector<float> parameterValues;
     std::vector<pd::Atom> playheadAtoms;
     juce::MidiBuffer midiOutput;
+    TarvelinBypassDelay bypassDelay;
     int currentProgram = 0;
     std::vector<std::string> programNames;
     std::vector<bool> gestureFlags;

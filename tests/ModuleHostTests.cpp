@@ -1,5 +1,5 @@
 // What hosts and validators expect of a plug-in, through the module's VST3
-// interfaces: program names.
+// interfaces: program names and bypass as late as the latency.
 
 #include "ModuleFixture.h"
 
@@ -68,3 +68,94 @@ TEST_F (ModuleHostTest, AStateSavedWithAnUnnamedProgramStillLoads)
     EXPECT_TRUE (consoleHas (*plugin, "Normal", "load: list foo 42"));
     EXPECT_EQ (plugin->readProgramNames(), juce::StringArray { "Default" });
 }
+
+//==============================================================================
+/*  The Through patch gives back its input at once: bypassed or not, its
+    output is the input as late as the reported latency, as long as it
+    declares no latency of its own. With one, only the bypassed blocks are
+    compared; they go on from the blocks the patch played.
+*/
+struct BypassCase
+{
+    std::string name;
+    std::string configuration;
+    int blockSize;
+    std::vector<bool> bypassedBlocks;   // in turn, block after block
+    int expectedLatency;
+    bool onlyBypassedBlocks = false;
+};
+
+void PrintTo (const BypassCase& bypassCase, std::ostream* stream)  { *stream << bypassCase.name; }
+
+class ModuleBypass  : public ModuleHostTest,
+                      public testing::WithParamInterface<BypassCase>
+{
+protected:
+    juce::AudioBuffer<float> play (HostedPlugin& plugin, const juce::AudioBuffer<float>& input)
+    {
+        auto& instance = plugin.getInstance();
+        const auto& pattern = GetParam().bypassedBlocks;
+        const int blockSize = GetParam().blockSize;
+        instance.prepareToPlay (48000.0, blockSize);
+        latency = plugin.readModuleLatency();
+
+        juce::AudioBuffer<float> output (input.getNumChannels(), input.getNumSamples());
+        juce::AudioBuffer<float> block (input.getNumChannels(), blockSize);
+        juce::MidiBuffer midi;
+
+        for (int start = 0, number = 0; start + blockSize <= input.getNumSamples(); start += blockSize, ++number)
+        {
+            for (int channel = 0; channel < input.getNumChannels(); ++channel)
+                block.copyFrom (channel, 0, input, channel, start, blockSize);
+
+            const bool bypassed = pattern[(size_t) number % pattern.size()];
+            bypassedSamples.insert (bypassedSamples.end(), (size_t) blockSize, bypassed);
+
+            if (bypassed)
+                instance.processBlockBypassed (block, midi);
+            else
+                instance.processBlock (block, midi);
+
+            for (int channel = 0; channel < input.getNumChannels(); ++channel)
+                output.copyFrom (channel, start, block, channel, 0, blockSize);
+        }
+
+        instance.releaseResources();
+        return output;
+    }
+
+    int latency = -1;
+    std::vector<bool> bypassedSamples;
+};
+
+TEST_P (ModuleBypass, OutputIsTheInputAsLateAsTheReportedLatency)
+{
+    const auto plugin = loadWithConfiguration (GetParam().configuration);
+    ASSERT_NE (plugin, nullptr);
+    const int numSamples = GetParam().blockSize * (6000 / GetParam().blockSize + 1);
+    const auto input = makeNoise (2, numSamples);
+
+    const auto output = play (*plugin, input);
+
+    ASSERT_EQ (latency, GetParam().expectedLatency);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            if (bypassedSamples[(size_t) i] || ! GetParam().onlyBypassedBlocks)
+                ASSERT_EQ (output.getSample (channel, i), i < latency ? 0.0f : input.getSample (channel, i - latency))
+                << "channel " << channel << ", sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Blocks, ModuleBypass, testing::Values (
+    BypassCase { "Bypassed_64", "", 64, { true }, 0 },
+    BypassCase { "Bypassed_100", "", 100, { true }, 63 },
+    BypassCase { "Bypassed_32", "", 32, { true }, 32 },
+    BypassCase { "Bypassed_1", "", 1, { true }, 63 },
+    BypassCase { "Latency100_Bypassed_64", "latency 100\n", 64, { true }, 100 },
+    BypassCase { "Latency100_Bypassed_100", "latency 100\n", 100, { true }, 163 },
+    BypassCase { "Latency1500_Bypassed_4096", "latency 1500\n", 4096, { true }, 1500 },
+    BypassCase { "Latency100_SwitchedOn_64", "latency 100\n", 64, { false, false, false, true, true, true }, 100, true },
+    BypassCase { "Switched_64", "", 64, { false, true, true, false }, 0 },
+    BypassCase { "Switched_100", "", 100, { false, true, true, false }, 63 },
+    BypassCase { "Switched_17", "", 17, { true, false, false, true, false }, 63 }),
+    [] (const auto& info) { return info.param.name; });
