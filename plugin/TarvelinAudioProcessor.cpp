@@ -374,6 +374,7 @@ void TarvelinAudioProcessor::reportMissingChannels (int numChannels)
 void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     const juce::ScopedNoDenormals noDenormals;
+    const TarvelinHostNotifier::ScopedAudioBlock audioBlock (hostNotifier);
     const int numSamples = buffer.getNumSamples();
 
     if (! prepared)
@@ -422,6 +423,7 @@ void TarvelinAudioProcessor::reportGrownDelay (int numSamples)
 void TarvelinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     const juce::ScopedNoDenormals noDenormals;
+    const TarvelinHostNotifier::ScopedAudioBlock audioBlock (hostNotifier);
     const int numSamples = buffer.getNumSamples();
 
     sendQueuedMessages();
@@ -684,8 +686,13 @@ void TarvelinAudioProcessor::setParameterFromPatch (int number, const std::vecto
         return logError ("tarvelin parameter set method index: out of range");
 
     // A finite value can still leave the float range once normalised.
-    if (! getTarvelinParameter (number - 1).setScaledValueNotifyingHost (list[2].value))
+    auto& parameter = getTarvelinParameter (number - 1);
+    const auto normalisedValue = parameter.normaliseScaledValue (list[2].value);
+
+    if (! normalisedValue.has_value())
         return logError ("tarvelin parameter set method: wrong argument");
+
+    hostNotifier.setValue (parameter, *normalisedValue);
 
     if (list.size() > 3)
         logError ("tarvelin parameter set method extra arguments");
@@ -707,9 +714,9 @@ void TarvelinAudioProcessor::changeGestureFromPatch (int number, const std::vect
         return logError ("tarvelin parameter change " + std::to_string (number) + (opens ? " already started" : " not started"));
 
     if (opens)
-        parameter.beginChangeGesture();
+        hostNotifier.beginGesture (parameter);
     else
-        parameter.endChangeGesture();
+        hostNotifier.endGesture (parameter);
 
     gestureFlags[position] = opens;
 

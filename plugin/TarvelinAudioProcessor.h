@@ -3,6 +3,7 @@
 #include "TarvelinBypassDelay.h"
 #include "TarvelinConsole.h"
 #include "TarvelinEnvironment.h"
+#include "TarvelinHostNotifier.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pd/Instance.h>
@@ -146,6 +147,9 @@ private:
     std::atomic<bool> prepared { false };
     std::atomic<bool> unpreparedBlockReported { false };
     std::atomic<bool> missingChannelsReported { false };
+
+    // Last, so that it stops telling the host first.
+    TarvelinHostNotifier hostNotifier { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinAudioProcessor)
 };

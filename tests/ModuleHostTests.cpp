@@ -1,7 +1,11 @@
 // What hosts and validators expect of a plug-in, through the module's VST3
-// interfaces: program names and bypass as late as the latency.
+// interfaces: program names, bypass as late as the latency, and gestures.
 
 #include "ModuleFixture.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace
 {
@@ -159,3 +163,58 @@ INSTANTIATE_TEST_SUITE_P (Blocks, ModuleBypass, testing::Values (
     BypassCase { "Switched_100", "", 100, { false, true, true, false }, 63 },
     BypassCase { "Switched_17", "", 17, { true, false, false, true, false }, 63 }),
     [] (const auto& info) { return info.param.name; });
+
+//==============================================================================
+// What the host's parameter objects hear, on whichever thread they hear it.
+class GestureListener  : public juce::AudioProcessorParameter::Listener
+{
+public:
+    void parameterValueChanged (int, float newValue) override
+    {
+        record ("value " + juce::String (newValue));
+    }
+
+    void parameterGestureChanged (int, bool gestureIsStarting) override
+    {
+        record (gestureIsStarting ? "begin" : "end");
+    }
+
+    /** What was heard once the gesture has ended, or after a minute at most. */
+    juce::StringArray waitForEnd()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        ended.wait_for (lock, std::chrono::minutes (1), [this] { return events.contains ("end"); });
+        return events;
+    }
+
+private:
+    void record (const juce::String& event)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        events.add (event);
+        ended.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable ended;
+    juce::StringArray events;
+};
+
+// Gesture.pd, on the block where Trigger becomes 1: param change 1 1,
+// param set 1 0.25, param set 1 0.75, param change 1 0.
+TEST_F (ModuleHostTest, GesturesThePatchMakesOnTheAudioThreadReachTheHostInOrder)
+{
+    const auto plugin = loadFixture ("Gesture");
+    ASSERT_NE (plugin, nullptr);
+    auto& instance = plugin->getInstance();
+    auto* level = instance.getParameters()[0];
+    GestureListener listener;
+    level->addListener (&listener);
+
+    instance.getParameters()[1]->setValue (1.0f);
+    render (*plugin, makeNoise (2, 1024), { 64 });
+
+    EXPECT_EQ (listener.waitForEnd(), (juce::StringArray { "begin", "value 0.25", "value 0.75", "end" }));
+    EXPECT_EQ (level->getCurrentValueAsText(), "0.75");
+    level->removeListener (&listener);
+}
