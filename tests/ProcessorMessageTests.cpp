@@ -238,6 +238,56 @@ TEST_F (PatchMessages, SetWorksInsideAGesture)
 }
 
 //==============================================================================
+// With a message thread, this one, what the patch does in a block waits for it.
+namespace
+{
+    class PatchMessagesInABlock : public PatchMessages
+    {
+    protected:
+        void playBlock()
+        {
+            juce::AudioBuffer<float> buffer (2, 64);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            processor->processBlock (buffer, midi);
+        }
+
+        // Lets the message thread work until the host has heard that much, for a minute at most.
+        void dispatchUntilTheHostHears (size_t numEvents)
+        {
+            const auto end = juce::Time::getMillisecondCounter() + 60000;
+
+            while (host.events.size() < numEvents && juce::Time::getMillisecondCounter() < end)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+
+        const juce::ScopedJuceInitialiser_GUI runtime;
+    };
+}
+
+TEST_F (PatchMessagesInABlock, AGestureReachesTheHostOnTheMessageThreadInOrder)
+{
+    processor->prepareToPlay (48000, 64);
+
+    for (const auto& atoms : std::vector<Atoms> { { "change", 1.0f, 1.0f }, { "set", 1.0f, 0.25f },
+                                                  { "set", 1.0f, 0.75f }, { "change", 1.0f, 0.0f } })
+        processor->sendMessage ("relay", "param", atoms);
+
+    playBlock();
+
+    EXPECT_EQ (host.events, HostEvents {});
+    EXPECT_EQ (values(), (Values { 0.75f, 0.0f, 0.0f, 0.0f }));   // the patch hears it on the next block
+
+    dispatchUntilTheHostHears (4);
+
+    EXPECT_EQ (takeErrors(), Texts {});
+    EXPECT_EQ (host.events, (HostEvents { { HostEvent::begin, 0 },
+                                          { HostEvent::value, 0, 0.25f },
+                                          { HostEvent::value, 0, 0.75f },
+                                          { HostEvent::end, 0 } }));
+}
+
+//==============================================================================
 // A series of "param change" messages: the errors and the gestures the host sees.
 namespace
 {
