@@ -87,17 +87,25 @@ void TarvelinHostNotifier::setValue (juce::AudioProcessorParameter& parameter, f
     notify ({ Notification::Kind::value, parameter.getParameterIndex(), normalisedValue });
 }
 
-// A notification that finds the queue full is lost, as the engine's records are.
 void TarvelinHostNotifier::notify (const Notification& notification)
 {
     if (mustWait())
     {
-        waiting.try_enqueue (notification);
+        queue (notification);
         return;
     }
 
     deliverWaiting();
     deliver (notification);
+}
+
+void TarvelinHostNotifier::queue (const Notification& notification)
+{
+    const bool fits = notification.kind != Notification::Kind::value
+                       || waiting.size_approx() < capacity - roomForGestures;
+
+    if (! (fits && waiting.try_enqueue (notification)))
+        notificationsLost = true;
 }
 
 bool TarvelinHostNotifier::mustWait() const
@@ -114,6 +122,10 @@ void TarvelinHostNotifier::deliverWaiting()
 {
     for (Notification notification; waiting.try_dequeue (notification);)
         deliver (notification);
+
+    if (notificationsLost.exchange (false))
+        for (auto* parameter : processor.getParameters())
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void TarvelinHostNotifier::deliver (const Notification& notification)

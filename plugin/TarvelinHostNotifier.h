@@ -14,8 +14,9 @@
     never grows, until the message thread delivers it; the values go the same
     way, so that the host sees them between the gesture's begin and end. The
     parameter itself takes a value at once: the patch hears it on the next
-    block. Without a message manager there is no message thread to wait for,
-    and everything is told at once.
+    block. What doesn't fit in the queue is lost, but the host then hears the
+    parameters' values once the message thread is back. Without a message
+    manager there is no message thread to wait for, and everything is told at once.
 */
 class TarvelinHostNotifier
 {
@@ -50,6 +51,11 @@ public:
 
     static constexpr size_t capacity = 4096;
 
+    /** Room kept for gestures: values give way first, so that a stalled
+        message thread leaves no gesture open.
+    */
+    static constexpr size_t roomForGestures = 256;
+
 private:
     struct Notification
     {
@@ -61,12 +67,14 @@ private:
     };
 
     void notify (const Notification& notification);
+    void queue (const Notification& notification);
     bool mustWait() const;
     void deliver (const Notification& notification);
 
     juce::AudioProcessor& processor;
     moodycamel::ReaderWriterQueue<Notification> waiting { capacity };
     std::atomic<bool> inAudioBlock { false };
+    std::atomic<bool> notificationsLost { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinHostNotifier)
 };
