@@ -158,6 +158,7 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     gestureFlags.assign ((size_t) getNumTarvelinParameters(), false);
     openPatch (environment.patchDirectory, environment.patchName);
     dequeueMessages();
+    hostNotifier.start();
 }
 
 TarvelinAudioProcessor::~TarvelinAudioProcessor()

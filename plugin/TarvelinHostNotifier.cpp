@@ -56,14 +56,19 @@ namespace
         static DeliveryTimer timer;
         return timer;
     }
-
 }
 
 TarvelinHostNotifier::TarvelinHostNotifier (juce::AudioProcessor& processorToNotify)
     : processor (processorToNotify)
 {
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        getDeliveryTimer().add (*this);
+}
+
+void TarvelinHostNotifier::start()
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || started.exchange (true))
+        return;
+
+    getDeliveryTimer().add (*this);
 }
 
 TarvelinHostNotifier::~TarvelinHostNotifier()
@@ -112,7 +117,7 @@ bool TarvelinHostNotifier::mustWait() const
 {
     const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (messageManager == nullptr)
+    if (messageManager == nullptr || ! started)
         return false;
 
     return inAudioBlock || ! messageManager->isThisTheMessageThread();

@@ -15,14 +15,20 @@
     way, so that the host sees them between the gesture's begin and end. The
     parameter itself takes a value at once: the patch hears it on the next
     block. What doesn't fit in the queue is lost, but the host then hears the
-    parameters' values once the message thread is back. Without a message
-    manager there is no message thread to wait for, and everything is told at once.
+    parameters' values once the message thread is back.
+
+    Until start(), while the processor is built and the host not yet
+    listening, and without a message manager, when there is no message
+    thread to wait for, everything is told at once on the calling thread.
 */
 class TarvelinHostNotifier
 {
 public:
     explicit TarvelinHostNotifier (juce::AudioProcessor& processor);
     ~TarvelinHostNotifier();
+
+    /** From now on the host listens: what other threads do waits for the message thread. */
+    void start();
 
     void beginGesture (juce::AudioProcessorParameter& parameter);
     void endGesture (juce::AudioProcessorParameter& parameter);
@@ -73,7 +79,7 @@ private:
 
     juce::AudioProcessor& processor;
     moodycamel::ReaderWriterQueue<Notification> waiting { capacity };
-    std::atomic<bool> inAudioBlock { false };
+    std::atomic<bool> started { false }, inAudioBlock { false };
     std::atomic<bool> notificationsLost { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinHostNotifier)
