@@ -1,5 +1,6 @@
 // How long one host block takes through the processor, for several block sizes,
-// with parameters, transport and MIDI going to the patch every block.
+// with parameters, transport and MIDI going to the patch every block; and a
+// bypassed block, whose input is delayed by a configured latency.
 
 #include "MovingPlayHead.h"
 #include "TarvelinAudioProcessor.h"
@@ -15,13 +16,14 @@ namespace
     class BenchmarkPlugin
     {
     public:
-        BenchmarkPlugin()
+        explicit BenchmarkPlugin (const juce::String& moreConfiguration = {})
         {
             folder.createDirectory();
             folder.getChildFile ("Bench.so").replaceWithText ("not a real module");
             folder.getChildFile ("Bench.txt").replaceWithText ("code Bnch\ntype effect\ncompatibility 1.0.3\n"
                                                                "midiin 1\nmidiout 1\nplayhead 1\n"
-                                                               "param -name Gain -default 0.5\nparam -name Mode -list a/b\n");
+                                                               "param -name Gain -default 0.5\nparam -name Mode -list a/b\n"
+                                                               + moreConfiguration);
             juce::File (TARVELIN_TEST_DIR "/processor/Quiet.pd").copyFileTo (folder.getChildFile ("Bench.pd"));
             environment = TarvelinEnvironment::build (folder.getChildFile ("Bench.so"), folder.getChildFile ("missing.so"));
             processor = std::make_unique<TarvelinAudioProcessor> (*environment);
@@ -39,10 +41,11 @@ namespace
         std::unique_ptr<TarvelinAudioProcessor> processor;
     };
 
-    void processBlock (benchmark::State& state)
+    template <bool bypassed>
+    void playBlocks (benchmark::State& state)
     {
         const auto blockSize = (int) state.range (0);
-        BenchmarkPlugin plugin;
+        BenchmarkPlugin plugin (bypassed ? "latency 1000\n" : "");
         auto& processor = *plugin.processor;
         MovingPlayHead playHead;
         processor.setPlayHead (&playHead);
@@ -58,13 +61,21 @@ namespace
             midi.clear();
             midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
             playHead.position += blockSize;
-            processor.processBlock (buffer, midi);
+
+            if constexpr (bypassed)
+                processor.processBlockBypassed (buffer, midi);
+            else
+                processor.processBlock (buffer, midi);
         }
 
         state.SetItemsProcessed (state.iterations() * blockSize);
         state.counters["delay"] = processor.getBlockDelay();
     }
+
+    void processBlock (benchmark::State& state)          { playBlocks<false> (state); }
+    void processBlockBypassed (benchmark::State& state)  { playBlocks<true> (state); }
 }
 
 BENCHMARK (processBlock)->Arg (1)->Arg (32)->Arg (64)->Arg (100)->Arg (256)->Arg (512)->Arg (4096);
+BENCHMARK (processBlockBypassed)->Arg (1)->Arg (64)->Arg (100)->Arg (512)->Arg (4096);
 BENCHMARK_MAIN();

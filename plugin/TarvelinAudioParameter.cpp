@@ -242,13 +242,23 @@ float TarvelinAudioParameter::getScaledValue() const noexcept
 
 bool TarvelinAudioParameter::setScaledValueNotifyingHost (float scaledValue)
 {
+    const auto normalisedValue = normaliseScaledValue (scaledValue);
+
+    if (! normalisedValue.has_value())
+        return false;
+
+    setValueNotifyingHost (*normalisedValue);
+    return true;
+}
+
+std::optional<float> TarvelinAudioParameter::normaliseScaledValue (float scaledValue) const
+{
     const auto normalisedValue = toNormalised (scaledValue);
 
     if (hasRange() && ! isUsable (normalisedValue))
-        return false;
+        return {};
 
-    setValueNotifyingHost (normalisedValue);
-    return true;
+    return normalisedValue;
 }
 
 //==============================================================================

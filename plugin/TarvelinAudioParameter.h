@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 /*  A host parameter declared by a "param" line of the configuration file.
@@ -58,6 +59,11 @@ public:
         false, changing nothing, for a value that setValue would ignore.
     */
     bool setScaledValueNotifyingHost (float scaledValue);
+
+    /** The normalised value of a value in the patch's units, as setScaledValueNotifyingHost
+        computes it; nothing for a value that setValue would ignore.
+    */
+    std::optional<float> normaliseScaledValue (float scaledValue) const;
 
     //==============================================================================
     /** Reads the options of a "param" line ("-name Gain -min 0") into a map

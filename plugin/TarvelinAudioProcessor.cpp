@@ -153,6 +153,7 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     gestureFlags.assign ((size_t) getNumTarvelinParameters(), false);
     openPatch (environment.patchDirectory, environment.patchName);
     dequeueMessages();
+    hostNotifier.start();
 }
 
 TarvelinAudioProcessor::~TarvelinAudioProcessor()
@@ -238,6 +239,14 @@ void TarvelinAudioProcessor::updateLatency()
     setLatencySamples (environment.latency + getBlockDelay());
 }
 
+// Bypassed audio is late by the configured latency here and by the block delay in bypassDsp.
+void TarvelinAudioProcessor::prepareBypassDelay()
+{
+    if (! bypassDelay.prepare (getTotalNumInputChannels(), environment.latency))
+        logError ("tarvelin latency of " + std::to_string (environment.latency) + " samples: the bypassed audio is delayed by only "
+                    + std::to_string (TarvelinBypassDelay::longestDelay) + " samples.");
+}
+
 //==============================================================================
 const juce::String TarvelinAudioProcessor::getName() const
 {
@@ -302,6 +311,7 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
                                     + std::to_string (getBlockDelay()) + " samples.");
 
     updateLatency();
+    prepareBypassDelay();
     sendMessage ("channels", "inputs", { pd::Atom ((float) numInputs) });
     sendMessage ("channels", "outputs", { pd::Atom ((float) numOutputs) });
     describeBusesToPatch();
@@ -371,6 +381,7 @@ void TarvelinAudioProcessor::reportMissingChannels (int numChannels)
 void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     const juce::ScopedNoDenormals noDenormals;
+    const TarvelinHostNotifier::ScopedAudioBlock audioBlock (hostNotifier);
     const int numSamples = buffer.getNumSamples();
 
     if (! prepared)
@@ -396,12 +407,10 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     dequeueMessages();
     sendParameters();
 
+    bypassDelay.remember (buffer.getArrayOfReadPointers(), numInputs, numSamples);
+
     if (processDsp (numSamples, numInputs, buffer.getArrayOfReadPointers(), numOutputs, buffer.getArrayOfWritePointers()))
-    {
-        updateLatency();
-        addMessage (Level::all, "DSP block size changed to " + std::to_string (numSamples)
-                                    + " samples, implying a delay of " + std::to_string (getBlockDelay()) + " samples.");
-    }
+        reportGrownDelay (numSamples);
 
     if (environment.midiOut)
     {
@@ -410,17 +419,37 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 }
 
-// The engine stands still; the patch's messages and MIDI still flow.
+void TarvelinAudioProcessor::reportGrownDelay (int numSamples)
+{
+    updateLatency();
+    addMessage (Level::all, "DSP block size changed to " + std::to_string (numSamples)
+                                + " samples, implying a delay of " + std::to_string (getBlockDelay()) + " samples.");
+}
+
+/*  The engine stands still; the patch's messages and MIDI still flow. The
+    input comes out on the channels the patch would get it on, as late as the
+    reported latency, so that switching bypass moves no audio in time.
+*/
 void TarvelinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
+    const juce::ScopedNoDenormals noDenormals;
+    const TarvelinHostNotifier::ScopedAudioBlock audioBlock (hostNotifier);
+    const int numSamples = buffer.getNumSamples();
+
     sendQueuedMessages();
     dequeueMessages();
     sendParameters();
 
+    const int numInputs = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
     const int numOutputs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
 
-    for (int channel = getMainBusNumInputChannels(); channel < numOutputs; ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+    for (int channel = numInputs; channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    bypassDelay.delay (buffer.getArrayOfWritePointers(), numInputs, numSamples);
+
+    if (bypassDsp (numSamples, numInputs, buffer.getArrayOfReadPointers(), numOutputs, buffer.getArrayOfWritePointers()))
+        reportGrownDelay (numSamples);
 
     passMidiWhileBypassed (midiMessages, buffer.getNumSamples());
 }
@@ -672,8 +701,13 @@ void TarvelinAudioProcessor::setParameterFromPatch (int number, const std::vecto
         return logError ("tarvelin parameter set method index: out of range");
 
     // A finite value can still leave the float range once normalised.
-    if (! getTarvelinParameter (number - 1).setScaledValueNotifyingHost (list[2].value))
+    auto& parameter = getTarvelinParameter (number - 1);
+    const auto normalisedValue = parameter.normaliseScaledValue (list[2].value);
+
+    if (! normalisedValue.has_value())
         return logError ("tarvelin parameter set method: wrong argument");
+
+    hostNotifier.setValue (parameter, *normalisedValue);
 
     if (list.size() > 3)
         logError ("tarvelin parameter set method extra arguments");
@@ -695,9 +729,9 @@ void TarvelinAudioProcessor::changeGestureFromPatch (int number, const std::vect
         return logError ("tarvelin parameter change " + std::to_string (number) + (opens ? " already started" : " not started"));
 
     if (opens)
-        parameter.beginChangeGesture();
+        hostNotifier.beginGesture (parameter);
     else
-        parameter.endChangeGesture();
+        hostNotifier.endGesture (parameter);
 
     gestureFlags[position] = opens;
 

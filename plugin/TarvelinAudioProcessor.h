@@ -1,7 +1,9 @@
 #pragma once
 
+#include "TarvelinBypassDelay.h"
 #include "TarvelinConsole.h"
 #include "TarvelinEnvironment.h"
+#include "TarvelinHostNotifier.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pd/Instance.h>
@@ -100,6 +102,8 @@ private:
     int getNumTarvelinParameters() const;
     void createParameters();
     void updateLatency();
+    void reportGrownDelay (int numSamples);
+    void prepareBypassDelay();
     void reportUnpreparedBlock();
     void reportMissingChannels (int numChannels);
     void describeBusesToPatch();
@@ -130,6 +134,7 @@ private:
     std::vector<float> parameterValues;
     std::vector<pd::Atom> playheadAtoms;
     juce::MidiBuffer midiOutput;
+    TarvelinBypassDelay bypassDelay;
     int currentProgram = 0;
     std::vector<std::string> programNames;
     std::vector<bool> gestureFlags;
@@ -146,6 +151,9 @@ private:
     std::atomic<bool> missingChannelsReported { false };
     std::atomic<bool> fullMidiStoreReported { false };
     std::atomic<bool> misplacedMidiReported { false };
+
+    // Last, so that it stops telling the host first.
+    TarvelinHostNotifier hostNotifier { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinAudioProcessor)
 };

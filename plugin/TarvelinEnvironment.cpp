@@ -45,6 +45,12 @@ namespace
             throw "\"" + type + " \"unknown.";
     }
 
+    // Hosts show every program by its name, and an empty one counts as a fault.
+    std::string nameProgram (const std::string& value, size_t number)
+    {
+        return value.empty() ? "Program " + std::to_string (number) : value;
+    }
+
     struct Option
     {
         const char* word;
@@ -56,7 +62,7 @@ namespace
     const Option options[] =
     {
         { "param",         repeatable,       false, [] (auto& e, auto& v) { e.params.push_back (readText (v)); } },
-        { "program",       repeatable,       false, [] (auto& e, auto& v) { e.programs.push_back (readText (v)); } },
+        { "program",       repeatable,       false, [] (auto& e, auto& v) { e.programs.push_back (nameProgram (v, e.programs.size() + 1)); } },
         { "bus",           repeatable,       false, [] (auto& e, auto& v) { e.buses.push_back (readIntegerPair (v)); } },
         { "midiin",        midiInBit,        false, [] (auto& e, auto& v) { e.midiIn = readBoolean (v); } },
         { "midiout",       midiOutBit,       false, [] (auto& e, auto& v) { e.midiOut = readBoolean (v); } },
@@ -295,7 +301,7 @@ void TarvelinEnvironment::runFinalChecks()
     checkCompatibility();
 
     if (programs.empty())
-        programs.emplace_back();
+        programs.emplace_back ("Default");
 
     if (buses.empty())
         buses.push_back (getDefaultBus (kind));

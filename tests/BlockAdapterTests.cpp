@@ -196,3 +196,33 @@ TEST (BlockAdapter, ChannelsBeyondThePreparedOnesAreSilenced)
     EXPECT_NE (first[10], 0.5f);
     EXPECT_EQ (second, std::vector<float> (64, 0.0f));
 }
+
+// Bypassed: each input on its own output, as late as the engine's output would be.
+TEST (BlockAdapter, PassingThroughDelaysEachInputOnItsOutputAndSilencesTheRest)
+{
+    pd::BlockAdapter adapter;
+    adapter.prepare (2, 3, 100);
+    const auto input = noise (3000);
+    Channels output (3);
+
+    for (size_t start = 0; start + 100 <= input.front().size(); start += 100)
+    {
+        std::vector<float> left (input[0].begin() + (long) start, input[0].begin() + (long) start + 100);
+        std::vector<float> right (input[1].begin() + (long) start, input[1].begin() + (long) start + 100);
+        std::vector<float> third (100, 5.0f);
+        float* channels[] = { left.data(), right.data(), third.data() };
+        adapter.passThrough (100, 2, channels, 3, channels);
+
+        for (size_t c = 0; c < 3; ++c)
+            output[c].insert (output[c].end(), channels[c], channels[c] + 100);
+    }
+
+    const int delay = adapter.getDelay();
+    ASSERT_EQ (delay, 63);
+
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t i = 0; i < output[c].size(); ++i)
+            ASSERT_EQ (output[c][i], i < (size_t) delay ? 0.0f : input[c][i - (size_t) delay]) << "channel " << c << ", sample " << i;
+
+    EXPECT_EQ (output[2], std::vector<float> (output[2].size(), 0.0f));
+}

@@ -84,7 +84,7 @@ TEST_F (EnvironmentFolder, AConfigurationWithTheRequiredOptionsIsValidWithDefaul
     EXPECT_TRUE (environment.valid);
     EXPECT_EQ (environment.errors, Errors {});
     EXPECT_EQ (environment.code, 0x41626364);
-    EXPECT_EQ (environment.programs, std::vector<std::string> { "" });
+    EXPECT_EQ (environment.programs, std::vector<std::string> { "Default" });
     EXPECT_EQ (environment.buses, (Buses { { 2, 2 } }));
 }
 
@@ -105,7 +105,7 @@ TEST_F (EnvironmentFolder, AConfigurationThatCantBeOpenedIsReportedAndDefaultsAr
 
     EXPECT_FALSE (environment.valid);
     EXPECT_EQ (environment.errors, withLastChecks ({ "can't open the stream \"" + path() + "/\"" }));
-    EXPECT_EQ (environment.programs, std::vector<std::string> { "" });
+    EXPECT_EQ (environment.programs, std::vector<std::string> { "Default" });
     EXPECT_EQ (environment.buses, (Buses { { 2, 2 } }));
 }
 
@@ -133,7 +133,7 @@ TEST_F (EnvironmentFolder, AModuleThatCantBeFoundKeepsTheDefaultNames)
     EXPECT_EQ (environment.patchName, "Tarvelin.pd");
     EXPECT_EQ (environment.pluginDirectory, "");
     EXPECT_EQ (environment.patchDirectory, "");
-    EXPECT_EQ (environment.programs, std::vector<std::string> { "" });
+    EXPECT_EQ (environment.programs, std::vector<std::string> { "Default" });
     EXPECT_EQ (environment.buses, (Buses { { 2, 2 } }));
 }
 
@@ -245,10 +245,10 @@ INSTANTIATE_TEST_SUITE_P (Options, ConfigurationLines, testing::Values (
                         {
                             EXPECT_EQ (e.buses, (Buses { { 0, 2 }, { 1, 1 }, { 1, 1 }, { 1, 1 } }));
                         } },
-    ConfigurationCase { "program Soft\nprogram\nprogram Loud; \n", { "program is empty" },
+    ConfigurationCase { "program Soft\nprogram\nprogram Loud; \nprogram ;\n", {},
                         [] (const TarvelinEnvironment& e)
                         {
-                            EXPECT_EQ (e.programs, (std::vector<std::string> { "Soft", "Loud" }));
+                            EXPECT_EQ (e.programs, (std::vector<std::string> { "Soft", "Program 2", "Loud", "Program 4" }));
                         } },
     ConfigurationCase { "param -name Gain -min 0 -max 1;\nparam -name Mix\n", {},
                         [] (const TarvelinEnvironment& e)

@@ -385,6 +385,23 @@ TEST_F (BlockProcessing, AQueuedMessageArrivesAtOnceWhenNoBlockRuns)
     EXPECT_EQ (ProcessorFixture::takePrinted(), Lines { "print: again" });
 }
 
+// A latency beyond any sense still plays: the bypassed audio is delayed as far as it goes, and the console says so.
+TEST_F (BlockProcessing, ALatencyTooLongForTheBypassDelayIsReported)
+{
+    auto& p = load ("latency 2000000\n");
+    takeErrors();
+    p.prepareToPlay (48000, 64);
+
+    EXPECT_EQ (p.getLatencySamples(), 2000000);
+    EXPECT_EQ (takeErrors(), (std::vector<std::string> { "tarvelin latency of 2000000 samples: the bypassed audio is delayed by only 1048576 samples." }));
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p.processBlockBypassed (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+}
+
 // A host that announced 64 samples and sends 100 gets the longest delay from then on.
 TEST_F (BlockProcessing, ABlockTheDelayCannotServeRaisesTheLatencyOnce)
 {

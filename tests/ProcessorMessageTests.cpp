@@ -1,6 +1,8 @@
 #include "ProcessorFixture.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -235,6 +237,104 @@ TEST_F (PatchMessages, SetWorksInsideAGesture)
                                           { HostEvent::value, 0, 0.25f },
                                           { HostEvent::value, 0, 0.75f },
                                           { HostEvent::end, 0 } }));
+}
+
+//==============================================================================
+// With a message thread, this one, what the patch does in a block waits for it.
+namespace
+{
+    class PatchMessagesInABlock : public PatchMessages
+    {
+    protected:
+        void playBlock()
+        {
+            juce::AudioBuffer<float> buffer (2, 64);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            processor->processBlock (buffer, midi);
+        }
+
+        // Lets the message thread work until the host has heard enough, for a minute at most.
+        template <typename Enough>
+        void dispatchUntil (Enough&& enough)
+        {
+            const auto end = juce::Time::getMillisecondCounter() + 60000;
+
+            while (! enough() && juce::Time::getMillisecondCounter() < end)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+
+        // The last value the host heard for the parameter at that index.
+        std::optional<float> lastValueHeard (int index) const
+        {
+            std::optional<float> heard;
+
+            for (const auto& event : host.events)
+                if (event.kind == HostEvent::value && event.index == index)
+                    heard = event.newValue;
+
+            return heard;
+        }
+
+        bool heard (const HostEvent& wanted) const
+        {
+            return std::find (host.events.begin(), host.events.end(), wanted) != host.events.end();
+        }
+
+        const juce::ScopedJuceInitialiser_GUI runtime;
+    };
+}
+
+TEST_F (PatchMessagesInABlock, AGestureReachesTheHostOnTheMessageThreadInOrder)
+{
+    processor->prepareToPlay (48000, 64);
+
+    for (const auto& atoms : std::vector<Atoms> { { "change", 1.0f, 1.0f }, { "set", 1.0f, 0.25f },
+                                                  { "set", 1.0f, 0.75f }, { "change", 1.0f, 0.0f } })
+        processor->sendMessage ("relay", "param", atoms);
+
+    playBlock();
+
+    EXPECT_EQ (host.events, HostEvents {});
+    EXPECT_EQ (values(), (Values { 0.75f, 0.0f, 0.0f, 0.0f }));   // the patch hears it on the next block
+
+    dispatchUntil ([this] { return host.events.size() >= 4; });
+
+    EXPECT_EQ (takeErrors(), Texts {});
+    EXPECT_EQ (host.events, (HostEvents { { HostEvent::begin, 0 },
+                                          { HostEvent::value, 0, 0.25f },
+                                          { HostEvent::value, 0, 0.75f },
+                                          { HostEvent::end, 0 } }));
+}
+
+// The message thread away while the patch sets more values than wait: the
+// gesture still ends, and the host then hears the values the plug-in has.
+TEST_F (PatchMessagesInABlock, ValuesThatFindNoRoomGiveWayToTheGestureAndComeBackAsTheLastOnes)
+{
+    processor->prepareToPlay (48000, 64);
+    processor->sendMessage ("relay", "param", { "change", 1.0f, 1.0f });
+    const int numValues = (int) TarvelinHostNotifier::capacity + 100;
+
+    for (int i = 1; i <= numValues; ++i)
+    {
+        processor->sendMessage ("relay", "param", { "set", 1.0f, (float) i / (float) numValues });
+
+        if (i % 100 == 0)
+            playBlock();
+    }
+
+    processor->sendMessage ("relay", "param", { "change", 1.0f, 0.0f });
+    playBlock();
+
+    const HostEvent end { HostEvent::end, 0 };
+    dispatchUntil ([&] { return heard (end) && lastValueHeard (0) == 1.0f; });
+
+    EXPECT_EQ (takeErrors(), Texts {});
+    ASSERT_FALSE (host.events.empty());
+    EXPECT_EQ (host.events.front(), (HostEvent { HostEvent::begin, 0 }));
+    EXPECT_TRUE (heard (end));
+    EXPECT_EQ (lastValueHeard (0), 1.0f);
+    EXPECT_LT (host.events.size(), (size_t) numValues);
 }
 
 //==============================================================================

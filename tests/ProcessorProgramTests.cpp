@@ -39,14 +39,14 @@ namespace
 }
 
 //==============================================================================
-TEST_F (Programs, WithoutProgramLinesThereIsOneWithAnEmptyName)
+TEST_F (Programs, WithoutProgramLinesThereIsOneNamedDefault)
 {
     load ("");
     takeConsole();
 
     EXPECT_EQ (processor->getNumPrograms(), 1);
     EXPECT_EQ (processor->getCurrentProgram(), 0);
-    EXPECT_EQ (processor->getProgramName (0), juce::String());
+    EXPECT_EQ (processor->getProgramName (0), "Default");
 
     processor->setCurrentProgram (0);
     EXPECT_EQ (takeProgramPrints(), Texts { "program: 1" });

@@ -1,7 +1,8 @@
 // While the editor and its console window queue values as fast as they can on
 // the message thread, processBlock takes no lock of the plug-in but the
 // engine's own; the console's mutex only for a message of the patch that is
-// logged, and JUCE's lock of a parameter only when the patch sets it. Every
+// logged, and never JUCE's lock of a parameter, even when the patch sets one
+// (the host hears of it on the message thread). Every
 // lock the audio thread takes is logged by its address, and so is every call
 // of the allocator.
 
@@ -192,6 +193,6 @@ INSTANTIATE_TEST_SUITE_P (Patches, AudioThreadLocks, testing::Values (
     LockCase { "QuietTowardsThePlugin", "", 0, 0 },
     // Every unknown message is logged, on the thread that dispatches it.
     LockCase { "SendingAnUnknownMessage", "param -name Complain -default 1\n", 1, 0 },
-    // The host hears of the change through JUCE's listeners of the parameter.
-    LockCase { "SettingAParameter", "param -name Complain -default 0\nparam -name Follow -default 1\n", 0, 1 }),
+    // The host hears of the change on the message thread: the audio thread only queues it.
+    LockCase { "SettingAParameter", "param -name Complain -default 0\nparam -name Follow -default 1\n", 0, 0 }),
     nameOf<LockCase>);

@@ -31,7 +31,8 @@ protected:
         ProcessorFixture::TearDown();
     }
 
-    HeapLog playCounting (const std::string& moreConfiguration, int blockSize, int notesPerBlock = 1)
+    // With switchBypass, every third block is bypassed.
+    HeapLog playCounting (const std::string& moreConfiguration, int blockSize, int notesPerBlock = 1, bool switchBypass = false)
     {
         auto& p = load (configuration + moreConfiguration, "Realtime.pd");
         p.prepareToPlay (48000, blockSize);
@@ -49,7 +50,11 @@ protected:
                     whileRunning.startWatching();
                 }
 
-                p.processBlock (buffer, midi);
+                if (switchBypass && block % 3 == 0)
+                    p.processBlockBypassed (buffer, midi);
+                else
+                    p.processBlock (buffer, midi);
+
                 whileRunning.stopWatching();
                 locksWhileRunning.stopWatching();
             });
@@ -135,6 +140,16 @@ TEST_F (RealtimeFixture, TalkingToThePluginAllocatesNothingOnceRunning)
     EXPECT_EQ (heap.getNumAllocations(), 0);
     EXPECT_EQ (heap.getNumReleases(), 0);
     EXPECT_EQ (processor->getParameters()[1]->getValue(), 1.0f);
+    EXPECT_EQ (takeErrors(), std::vector<std::string>());
+}
+
+// The bypassed blocks delay the audio in lines sized when the plug-in is prepared.
+TEST_F (RealtimeFixture, SwitchingBypassWithALatencyAllocatesNothingOnceRunning)
+{
+    const auto heap = playCounting ("latency 2000\n", 100, 1, true);
+
+    EXPECT_EQ (heap.getNumAllocations(), 0);
+    EXPECT_EQ (heap.getNumReleases(), 0);
     EXPECT_EQ (takeErrors(), std::vector<std::string>());
 }
 

@@ -41,6 +41,14 @@ void BlockAdapter::growDelay() noexcept
     delay = largestDelay;
 }
 
+void BlockAdapter::copyTick (const float* input, float* output) const noexcept
+{
+    const int numCopied = std::min (preparedInputs, preparedOutputs);
+    const auto tickBytes = sizeof (float) * static_cast<size_t> (tickSize);
+    std::memcpy (output, input, tickBytes * static_cast<size_t> (numCopied));
+    std::fill (output + numCopied * tickSize, output + preparedOutputs * tickSize, 0.0f);
+}
+
 void BlockAdapter::readInputs (int offset, int count, int numInputs, const float* const* inputs) noexcept
 {
     for (int c = 0; c < preparedInputs; ++c)

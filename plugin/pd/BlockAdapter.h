@@ -76,11 +76,24 @@ public:
         return grew;
     }
 
+    /*  Processes as if every tick gave back its input: input channel k comes
+        out on output k, delayed as the engine's output is, and further outputs
+        are silent. The stream stays continuous, so the engine can take over
+        again on any sample.
+    */
+    bool passThrough (int numSamples, int numInputs, const float* const* inputs,
+                      int numOutputs, float* const* outputs) noexcept
+    {
+        return process (numSamples, numInputs, inputs, numOutputs, outputs,
+                        [this] (const float* input, float* output) { copyTick (input, output); });
+    }
+
 private:
     static constexpr int ringSize = 2 * tickSize;
 
     bool canServe (int numSamples) const noexcept  { return (tickFill + numSamples) % tickSize <= delay; }
     void growDelay() noexcept;
+    void copyTick (const float* input, float* output) const noexcept;
     void readInputs (int offset, int count, int numInputs, const float* const* inputs) noexcept;
     void writeOutputs (int offset, int count, int numOutputs, float* const* outputs) noexcept;
     void pushTickOutput() noexcept;

@@ -106,6 +106,16 @@ public:
     /** Returns true when the block delay had to grow for this block. */
     bool processDsp (int numSamples, int numInputs, const float* const* inputs,
                      int numOutputs, float* const* outputs);
+
+    /** Instead of processDsp while the host bypasses the plug-in: the engine
+        stands still and the input comes out as late as its output would.
+    */
+    bool bypassDsp (int numSamples, int numInputs, const float* const* inputs,
+                    int numOutputs, float* const* outputs) noexcept
+    {
+        return adapter.passThrough (numSamples, numInputs, inputs, numOutputs, outputs);
+    }
+
     int getBlockDelay() const noexcept  { return adapter.getDelay(); }
 
     /** Host MIDI at its sample of the coming processDsp block: it reaches the

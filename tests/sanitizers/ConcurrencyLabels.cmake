@@ -10,7 +10,8 @@ set(_tarvelinConcurrent
     "concurrency_tests|."
     "editor_frame_tests|WhileAudioRuns"
     "editor_frame_window_tests|WhileAudioRuns"
-    "module_editor_tests|WhileAudioRuns")
+    "module_editor_tests|WhileAudioRuns"
+    "module_tests|GesturesThePatchMakes")
 
 foreach(_entry IN LISTS _tarvelinConcurrent)
     string(REPLACE "|" ";" _entry "${_entry}")

@@ -4,6 +4,7 @@
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 namespace
@@ -143,6 +144,33 @@ juce::String HostedPlugin::getControllerClassId() const
         return ModuleFactory::classIdToText (classId);
 
     return {};
+}
+
+juce::StringArray HostedPlugin::readProgramNames() const
+{
+    auto* component = getComponent();
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    juce::StringArray names;
+
+    if (component == nullptr
+         || component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk
+         || units == nullptr)
+        return names;
+
+    Steinberg::Vst::ProgramListInfo list {};
+
+    if (units->getProgramListCount() > 0 && units->getProgramListInfo (0, list) == Steinberg::kResultOk)
+    {
+        for (Steinberg::int32 i = 0; i < list.programCount; ++i)
+        {
+            Steinberg::Vst::String128 name {};
+            units->getProgramName (list.id, i, name);
+            names.add (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))));
+        }
+    }
+
+    units->release();
+    return names;
 }
 
 int HostedPlugin::readModuleLatency() const

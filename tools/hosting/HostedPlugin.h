@@ -48,6 +48,11 @@ public:
     /** The edit controller's class ID, as the instance's component names it. */
     juce::String getControllerClassId() const;
 
+    /** The program names the module declares in its program list, also when
+        there is only one (JUCE's host lists programs only when there are several).
+    */
+    juce::StringArray readProgramNames() const;
+
     /** The latency the module reports now, asked of its audio processor. JUCE's
         host reads it before activating the plug-in, which is when the module sets
         it, and catches up only through the message loop.

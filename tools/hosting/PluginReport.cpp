@@ -89,8 +89,8 @@ juce::var PluginReport::describe (const HostedPlugin& plugin)
         { "isMidiEffect",      instance.isMidiEffect() },
         { "parameters",        describeParameters (instance) },
         { "midiControllerParameters", countMidiControllerStandIns (instance) },
-        { "programs",          describePrograms (instance) },
-        { "currentProgram",    instance.getNumPrograms() > 0 ? juce::var (instance.getCurrentProgram() + 1) : juce::var() },
+        { "programs",          describePrograms (plugin) },
+        { "currentProgram",    plugin.readProgramNames().isEmpty() ? juce::var() : juce::var (juce::jmax (0, instance.getCurrentProgram()) + 1) },
         { "console",           describeConsole (plugin) },
     });
 }
@@ -187,12 +187,14 @@ int PluginReport::countMidiControllerStandIns (const juce::AudioPluginInstance& 
                                 [] (const auto* parameter) { return isMidiControllerStandIn (*parameter); });
 }
 
-juce::var PluginReport::describePrograms (juce::AudioPluginInstance& instance)
+// From the module's program list: JUCE's host lists programs only when there are several.
+juce::var PluginReport::describePrograms (const HostedPlugin& plugin)
 {
     juce::Array<juce::var> programs;
+    const auto names = plugin.readProgramNames();
 
-    for (int i = 0; i < instance.getNumPrograms(); ++i)
-        programs.add (makeObject ({ { "index", i + 1 }, { "name", instance.getProgramName (i) } }));
+    for (int i = 0; i < names.size(); ++i)
+        programs.add (makeObject ({ { "index", i + 1 }, { "name", names[i] } }));
 
     return programs;
 }

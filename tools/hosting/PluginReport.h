@@ -27,7 +27,7 @@ private:
     static juce::var describeMainBusLayouts (juce::AudioPluginInstance& instance);
     static juce::var describeParameters (const juce::AudioPluginInstance& instance);
     static int countMidiControllerStandIns (const juce::AudioPluginInstance& instance);
-    static juce::var describePrograms (juce::AudioPluginInstance& instance);
+    static juce::var describePrograms (const HostedPlugin& plugin);
     static juce::var describeConsole (const HostedPlugin& plugin);
 
     static void addClassesText (juce::String& text, const juce::var& report);

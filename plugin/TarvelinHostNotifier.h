@@ -1,0 +1,86 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <readerwriterqueue/readerwriterqueue.h>
+
+#include <atomic>
+
+/*  Tells the host of what the patch does to the parameters: gestures begun
+    and ended, and the values set, in the order the patch did them.
+
+    JUCE's VST3 wrapper passes gestures to the host only from the message
+    thread, so what comes from another thread waits here, in a queue that
+    never grows, until the message thread delivers it; the values go the same
+    way, so that the host sees them between the gesture's begin and end. The
+    parameter itself takes a value at once: the patch hears it on the next
+    block. What doesn't fit in the queue is lost, but the host then hears the
+    parameters' values once the message thread is back.
+
+    Until start(), while the processor is built and the host not yet
+    listening, and without a message manager, when there is no message
+    thread to wait for, everything is told at once on the calling thread.
+*/
+class TarvelinHostNotifier
+{
+public:
+    explicit TarvelinHostNotifier (juce::AudioProcessor& processor);
+    ~TarvelinHostNotifier();
+
+    /** From now on the host listens: what other threads do waits for the message thread. */
+    void start();
+
+    void beginGesture (juce::AudioProcessorParameter& parameter);
+    void endGesture (juce::AudioProcessorParameter& parameter);
+
+    /** Sets the parameter's value; the host hears of the normalised value as given. */
+    void setValue (juce::AudioProcessorParameter& parameter, float normalisedValue);
+
+    /** Marks the audio thread's block: what the patch does meanwhile waits for
+        the message thread without asking JUCE which thread that is, since
+        asking takes a lock.
+    */
+    class ScopedAudioBlock
+    {
+    public:
+        explicit ScopedAudioBlock (TarvelinHostNotifier& n) noexcept  : notifier (n)  { notifier.inAudioBlock = true; }
+        ~ScopedAudioBlock() noexcept                                                   { notifier.inAudioBlock = false; }
+
+    private:
+        TarvelinHostNotifier& notifier;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedAudioBlock)
+    };
+
+    /** Tells the host what waits; on the message thread only. */
+    void deliverWaiting();
+
+    static constexpr size_t capacity = 4096;
+
+    /** Room kept for gestures: values give way first, so that a stalled
+        message thread leaves no gesture open.
+    */
+    static constexpr size_t roomForGestures = 256;
+
+private:
+    struct Notification
+    {
+        enum class Kind { begin, value, end };
+
+        Kind kind = Kind::value;
+        int index = 0;
+        float value = 0.0f;
+    };
+
+    void notify (const Notification& notification);
+    void queue (const Notification& notification);
+    bool mustWait() const;
+    void deliver (const Notification& notification);
+
+    juce::AudioProcessor& processor;
+    moodycamel::ReaderWriterQueue<Notification> waiting { capacity };
+    std::atomic<bool> started { false }, inAudioBlock { false };
+    std::atomic<bool> notificationsLost { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinHostNotifier)
+};
