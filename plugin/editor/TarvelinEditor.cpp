@@ -93,7 +93,7 @@ void TarvelinEditor::paint (juce::Graphics& g)
 
     if (! processor.getEnvironment().valid)
         drawMessage (g, "Plugin Not Valid");
-    else if (! processor.getPatch().isGraph())
+    else if (! processor.getGuiSnapshot().isGraph())
         drawMessage (g, "No Graphical User Interface Available");
 }
 
@@ -120,6 +120,8 @@ void TarvelinEditor::timerCallback()
     if (stillOpen == nullptr)
         return;
 
+    processor.echoParameterChanges();
+
     for (auto* object : objects)
         object->update();
 }
@@ -127,7 +129,7 @@ void TarvelinEditor::timerCallback()
 //==============================================================================
 void TarvelinEditor::setSizeFromPatch()
 {
-    const auto bounds = processor.getPatch().getBounds();
+    const auto bounds = processor.getGuiSnapshot().getPatchBounds();
     setSize (sideFor (bounds.getWidth(), fallbackWidth), sideFor (bounds.getHeight(), fallbackHeight));
 }
 
@@ -151,7 +153,7 @@ void TarvelinEditor::showBackground()
 
 void TarvelinEditor::createObjects()
 {
-    for (const auto& gui : processor.getPatch().getGuis())
+    for (const auto& gui : processor.getGuiSnapshot().getGuis())
         if (auto* object = objects.add (PluginEditorObject::createTyped (*this, gui)))
             addAndMakeVisible (object);
 }
