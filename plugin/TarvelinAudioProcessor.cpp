@@ -54,6 +54,16 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (ScopedEngineWork)
     };
 
+    // However fast other threads queue, a block delivers no more than this
+    // many records for each engine tick it lasts: the rest waits for the next
+    // blocks, and a flood finds the queue full.
+    constexpr size_t recordsPerTick = 64;
+
+    size_t recordsForBlock (int numSamples) noexcept
+    {
+        return recordsPerTick * (size_t) std::max (1, (numSamples + pd::BlockAdapter::tickSize - 1) / pd::BlockAdapter::tickSize);
+    }
+
     // However short the host's blocks, a save waits this long for one.
     constexpr std::chrono::milliseconds shortestSaveWait { 20 };
     constexpr int blocksWaitedForASave = 4;
@@ -407,7 +417,7 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     for (int channel = numInputs; channel < numOutputs; ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    sendQueuedMessages();
+    sendQueuedMessages (recordsForBlock (numSamples));
     serveSaveRequest();
 
     if (environment.playhead != 0)
@@ -445,7 +455,7 @@ void TarvelinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
 
     const juce::ScopedValueSetter<bool> blockRuns (inBlock, true);
 
-    sendQueuedMessages();
+    sendQueuedMessages (recordsForBlock (buffer.getNumSamples()));
     serveSaveRequest();
 
     if (environment.midiIn)
