@@ -326,6 +326,7 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     describeBusesToPatch();
     dequeueMessages();
     startDsp();
+    guisChangedOffBlocks = true;
     unpreparedBlockReported = false;
     missingChannelsReported = false;
     prepared = true;
@@ -653,14 +654,21 @@ bool TarvelinAudioProcessor::blocksRunInRealTime() const noexcept
     return prepared && ! isSuspended() && ! isNonRealtime();
 }
 
+// Work on the engine off the blocks leaves new values for the next reader.
 void TarvelinAudioProcessor::refreshGuiSnapshot()
 {
+    if (guisChangedOffBlocks)
     {
         const juce::ScopedTryLock work (engineWork);
 
         if (work.isLocked() && ! blocksRunInRealTime())
+        {
             if (const TarvelinEngineAccess::TryTurn turn (engineAccess); turn)
+            {
                 guiSnapshot.publish (*this);
+                guisChangedOffBlocks = false;
+            }
+        }
     }
 
     guiSnapshot.refresh();
@@ -675,6 +683,7 @@ void TarvelinAudioProcessor::deliverQueuedMessages()
 {
     sendQueuedMessages();
     dequeueMessages();
+    guisChangedOffBlocks = true;
 }
 
 //==============================================================================
@@ -859,6 +868,7 @@ void TarvelinAudioProcessor::saveFromPatch (const std::vector<pd::Atom>& list)
 void TarvelinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const ScopedEngineWork work (*this, engineWork, engineAccess);
+    guisChangedOffBlocks = true;
     const auto mended = TarvelinPackedState::mend (data, sizeInBytes);
     const auto state = mended.has_value() ? getXmlFromBinary (mended->getData(), (int) mended->getSize())
                                           : getXmlFromBinary (data, sizeInBytes);

@@ -91,8 +91,8 @@ public:
     /** What the editor shows of the patch, published by the engine's thread. */
     pd::GuiSnapshot& getGuiSnapshot() noexcept  { return guiSnapshot; }
 
-    /** Message thread: takes the newest published values; while no block can
-        run, publishes them first.
+    /** Message thread: takes the newest published values; when other threads
+        have worked on the engine while no block can run, publishes them first.
     */
     void refreshGuiSnapshot();
 
@@ -163,6 +163,7 @@ private:
     pd::GuiSnapshot guiSnapshot;
     TarvelinParameterEcho parameterEcho;
     bool inBlock = false;   // by whoever has the engine's turn
+    std::atomic<bool> guisChangedOffBlocks { false };
 
     // Hosts call in any order: what the plug-in can't do is told in the console.
     std::atomic<bool> prepared { false };

@@ -254,10 +254,13 @@ namespace
     {
         if (thread != 0)
         {
+            // One thread reads, as the editor does on the message thread.
             for (int i = 0; i < rounds; ++i)
             {
                 p.enqueueMessages ("print", tagOf (thread), { pd::Atom ((float) i) });
-                p.refreshGuiSnapshot();
+
+                if (thread == 1)
+                    p.refreshGuiSnapshot();
             }
 
             return;

@@ -690,8 +690,8 @@ TEST_F (Radio, AValueOutOfRangeIsMarkedOutsideButAClickStaysInside)
     auto& component = make<GuiRadioVertical> (radioVertical);
 
     // The patch adds buttons after the component has read the range.
-    processor->sendMessage ("vradio-in", "number", { pd::Atom (8.0f) });
-    processor->sendFloat ("vradio-in", 6.0f);
+    processor->enqueueMessages ("vradio-in", "number", { pd::Atom (8.0f) });
+    processor->enqueueMessages ("vradio-in", "float", { pd::Atom (6.0f) });
     takeConsole();
     component.update();
 
