@@ -394,7 +394,7 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 {
     const juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
-    const TarvelinEngineAccess::BlockTurn turn (engineAccess, isNonRealtime());
+    const TarvelinEngineAccess::Turn turn (engineAccess, isNonRealtime());
 
     // Only a host that plays before preparing, or while it restores a state, gets here.
     if (! turn)
@@ -446,7 +446,7 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 // The engine stands still; the patch's messages and MIDI still flow.
 void TarvelinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    const TarvelinEngineAccess::BlockTurn turn (engineAccess, isNonRealtime());
+    const TarvelinEngineAccess::Turn turn (engineAccess, isNonRealtime());
 
     if (! turn)
     {
@@ -644,7 +644,7 @@ void TarvelinAudioProcessor::processMessages()
     if (! work.isLocked() || blocksRunInRealTime())
         return;
 
-    if (const TarvelinEngineAccess::TryTurn turn (engineAccess); turn)
+    if (const TarvelinEngineAccess::Turn turn (engineAccess, false); turn)
         deliverQueuedMessages();
 }
 
@@ -663,7 +663,7 @@ void TarvelinAudioProcessor::refreshGuiSnapshot()
 
         if (work.isLocked() && ! blocksRunInRealTime())
         {
-            if (const TarvelinEngineAccess::TryTurn turn (engineAccess); turn)
+            if (const TarvelinEngineAccess::Turn turn (engineAccess, false); turn)
             {
                 guiSnapshot.publish (*this);
                 guisChangedOffBlocks = false;

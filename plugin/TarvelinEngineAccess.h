@@ -13,43 +13,14 @@ class TarvelinEngineAccess
 public:
     TarvelinEngineAccess() = default;
 
-    /** The audio thread's turn for one block; a real-time block gets none
-        while another thread works on the engine.
+    /** A thread's turn on the engine for the life of the scope: it waits for
+        the thread working on it now, or gets no turn when it may not wait.
     */
-    class BlockTurn
-    {
-    public:
-        BlockTurn (TarvelinEngineAccess& access, bool mayWait) noexcept;
-        ~BlockTurn();
-
-        explicit operator bool() const noexcept  { return owns; }
-
-    private:
-        juce::SpinLock& engine;
-        const bool owns;
-
-        JUCE_DECLARE_NON_COPYABLE (BlockTurn)
-    };
-
-    /** Another thread's turn: waits for the block in progress to end. */
     class Turn
     {
     public:
-        explicit Turn (TarvelinEngineAccess& access) noexcept;
+        explicit Turn (TarvelinEngineAccess& access, bool mayWait = true) noexcept;
         ~Turn();
-
-    private:
-        juce::SpinLock& engine;
-
-        JUCE_DECLARE_NON_COPYABLE (Turn)
-    };
-
-    /** Another thread's turn when the engine is free at once. */
-    class TryTurn
-    {
-    public:
-        explicit TryTurn (TarvelinEngineAccess& access) noexcept;
-        ~TryTurn();
 
         explicit operator bool() const noexcept  { return owns; }
 
@@ -57,7 +28,7 @@ public:
         juce::SpinLock& engine;
         const bool owns;
 
-        JUCE_DECLARE_NON_COPYABLE (TryTurn)
+        JUCE_DECLARE_NON_COPYABLE (Turn)
     };
 
 private:
