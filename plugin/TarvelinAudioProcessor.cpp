@@ -396,7 +396,8 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const int numSamples = buffer.getNumSamples();
     const TarvelinEngineAccess::Turn turn (engineAccess, isNonRealtime());
 
-    // Only a host that plays before preparing, or while it restores a state, gets here.
+    // Only a block that comes while another thread works on the engine gets no turn:
+    // one played before preparing or during a restore, or after a save no block answered in time.
     if (! turn)
     {
         buffer.clear();
