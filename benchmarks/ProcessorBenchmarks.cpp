@@ -1,6 +1,7 @@
 // How long one host block takes through the processor, for several block sizes,
-// with parameters, transport and MIDI going to the patch every block; and a
-// bypassed block, whose input is delayed by a configured latency.
+// with parameters, transport and MIDI going to the patch every block; a
+// bypassed block, whose input is delayed by a configured latency; and what a
+// block adds to publish the values of the patch's GUI objects for the editor.
 
 #include "MovingPlayHead.h"
 #include "TarvelinAudioProcessor.h"
@@ -12,11 +13,13 @@
 
 namespace
 {
-    // A plug-in made of a quiet test patch, in a folder of its own.
+    constexpr auto quietPatch = TARVELIN_TEST_DIR "/processor/Quiet.pd";
+
+    // A plug-in made of a test patch, quiet unless told, in a folder of its own.
     class BenchmarkPlugin
     {
     public:
-        explicit BenchmarkPlugin (const juce::String& moreConfiguration = {})
+        explicit BenchmarkPlugin (const juce::String& moreConfiguration = {}, const char* patch = quietPatch)
         {
             folder.createDirectory();
             folder.getChildFile ("Bench.so").replaceWithText ("not a real module");
@@ -24,7 +27,7 @@ namespace
                                                                "midiin 1\nmidiout 1\nplayhead 1\n"
                                                                "param -name Gain -default 0.5\nparam -name Mode -list a/b\n"
                                                                + moreConfiguration);
-            juce::File (TARVELIN_TEST_DIR "/processor/Quiet.pd").copyFileTo (folder.getChildFile ("Bench.pd"));
+            juce::File (patch).copyFileTo (folder.getChildFile ("Bench.pd"));
             environment = TarvelinEnvironment::build (folder.getChildFile ("Bench.so"), folder.getChildFile ("missing.so"));
             processor = std::make_unique<TarvelinAudioProcessor> (*environment);
         }
@@ -74,8 +77,22 @@ namespace
 
     void processBlock (benchmark::State& state)          { playBlocks<false> (state); }
     void processBlockBypassed (benchmark::State& state)  { playBlocks<true> (state); }
+
+    void publishGuiSnapshot (benchmark::State& state, const char* patch)
+    {
+        BenchmarkPlugin plugin ({}, patch);
+        auto& processor = *plugin.processor;
+        auto& snapshot = processor.getGuiSnapshot();
+
+        for (auto _ : state)
+            snapshot.publish (processor);
+
+        state.counters["objects"] = (double) snapshot.getGuis().size();
+    }
 }
 
 BENCHMARK (processBlock)->Arg (1)->Arg (32)->Arg (64)->Arg (100)->Arg (256)->Arg (512)->Arg (4096);
 BENCHMARK (processBlockBypassed)->Arg (1)->Arg (64)->Arg (100)->Arg (512)->Arg (4096);
+BENCHMARK_CAPTURE (publishGuiSnapshot, Realtime, TARVELIN_TEST_DIR "/processor/Realtime.pd");
+BENCHMARK_CAPTURE (publishGuiSnapshot, Editor, TARVELIN_TEST_DIR "/../benchmarks/patches/Editor.pd");
 BENCHMARK_MAIN();

@@ -19,24 +19,28 @@ namespace
 {
     using Level = TarvelinConsoleLevel;
 
-    /*  Saving and restoring talk to the patch directly: one thread at a time,
-        and no block runs meanwhile. The lock comes first, so that only the
-        thread that suspended processing resumes it. Already suspended, the
-        host's audio thread may hold its lock but leaves the engine alone, so
-        there is no waiting.
+    /*  Restoring talks to the patch directly: one thread at a time, and no
+        block runs meanwhile. The lock comes first, so that only the thread
+        that suspended processing resumes it. Already suspended, the host's
+        audio thread may hold its lock but leaves the engine alone, so there
+        is no waiting.
     */
     class ScopedEngineWork
     {
     public:
-        ScopedEngineWork (juce::AudioProcessor& p, juce::CriticalSection& engineWork)
+        ScopedEngineWork (juce::AudioProcessor& p, juce::CriticalSection& engineWork, TarvelinEngineAccess& access)
             : lock (engineWork), processor (p), suspendsHere (! p.isSuspended())
         {
             if (suspendsHere)
                 processor.suspendProcessing (true);
+
+            turn.emplace (access);
         }
 
         ~ScopedEngineWork()
         {
+            turn.reset();
+
             if (suspendsHere)
                 processor.suspendProcessing (false);
         }
@@ -45,9 +49,24 @@ namespace
         const juce::ScopedLock lock;
         juce::AudioProcessor& processor;
         const bool suspendsHere;
+        std::optional<TarvelinEngineAccess::Turn> turn;
 
         JUCE_DECLARE_NON_COPYABLE (ScopedEngineWork)
     };
+
+    // However fast other threads queue, a block delivers no more than this
+    // many records for each engine tick it lasts: the rest waits for the next
+    // blocks, and a flood finds the queue full.
+    constexpr size_t recordsPerTick = 64;
+
+    size_t recordsForBlock (int numSamples) noexcept
+    {
+        return recordsPerTick * (size_t) std::max (1, (numSamples + pd::BlockAdapter::tickSize - 1) / pd::BlockAdapter::tickSize);
+    }
+
+    // However short the host's blocks, a save waits this long for one.
+    constexpr std::chrono::milliseconds shortestSaveWait { 20 };
+    constexpr int blocksWaitedForASave = 4;
 
     const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const char* tagName)
     {
@@ -152,6 +171,7 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     parameterValues.resize ((size_t) getNumTarvelinParameters());
     gestureFlags.assign ((size_t) getNumTarvelinParameters(), false);
     openPatch (environment.patchDirectory, environment.patchName);
+    guiSnapshot.describe (getPatch());
     dequeueMessages();
     hostNotifier.start();
 }
@@ -301,6 +321,8 @@ bool TarvelinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) 
 //==============================================================================
 void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const juce::ScopedLock work (engineWork);
+    const TarvelinEngineAccess::Turn turn (engineAccess);
     const int numInputs = getTotalNumInputChannels();
     const int numOutputs = getTotalNumOutputChannels();
 
@@ -317,6 +339,7 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     describeBusesToPatch();
     dequeueMessages();
     startDsp();
+    guisChangedOffBlocks = true;
     unpreparedBlockReported = false;
     missingChannelsReported = false;
     fullMidiStoreReported = false;
@@ -356,10 +379,14 @@ void TarvelinAudioProcessor::describeBusToPatch (const Bus& bus, const char* sel
                                     pd::Atom (bus.getName().toStdString()) });
 }
 
+// What was queued for the blocks is delivered here, now that none comes.
 void TarvelinAudioProcessor::releaseResources()
 {
+    const juce::ScopedLock work (engineWork);
+    const TarvelinEngineAccess::Turn turn (engineAccess);
     prepared = false;
     stopDsp();
+    deliverQueuedMessages();
 }
 
 // What a host asks that the plug-in can't do is said once per preparation.
@@ -383,6 +410,16 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const juce::ScopedNoDenormals noDenormals;
     const TarvelinHostNotifier::ScopedAudioBlock audioBlock (hostNotifier);
     const int numSamples = buffer.getNumSamples();
+    const TarvelinEngineAccess::Turn turn (engineAccess, isNonRealtime());
+
+    // Only a block that comes while another thread works on the engine gets no turn:
+    // one played before preparing or during a restore, or after a save no block answered in time.
+    if (! turn)
+    {
+        buffer.clear();
+        midiMessages.clear();
+        return;
+    }
 
     if (! prepared)
         reportUnpreparedBlock();
@@ -396,7 +433,8 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     for (int channel = numInputs; channel < numOutputs; ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    sendQueuedMessages();
+    sendQueuedMessages (recordsForBlock (numSamples));
+    serveSaveRequest();
 
     if (environment.playhead != 0)
         sendTransport();
@@ -417,6 +455,8 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         dequeueMidi (numSamples);
         returnPatchMidi (midiMessages);
     }
+
+    guiSnapshot.publish (*this);
 }
 
 void TarvelinAudioProcessor::reportGrownDelay (int numSamples)
@@ -435,8 +475,16 @@ void TarvelinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
     const juce::ScopedNoDenormals noDenormals;
     const TarvelinHostNotifier::ScopedAudioBlock audioBlock (hostNotifier);
     const int numSamples = buffer.getNumSamples();
+    const TarvelinEngineAccess::Turn turn (engineAccess, isNonRealtime());
 
-    sendQueuedMessages();
+    if (! turn)
+    {
+        midiMessages.clear();
+        return;
+    }
+
+    sendQueuedMessages (recordsForBlock (numSamples));
+    serveSaveRequest();
     dequeueMessages();
     sendParameters();
 
@@ -452,6 +500,8 @@ void TarvelinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
         reportGrownDelay (numSamples);
 
     passMidiWhileBypassed (midiMessages, buffer.getNumSamples());
+
+    guiSnapshot.publish (*this);
 }
 
 void TarvelinAudioProcessor::sendTransport()
@@ -619,35 +669,54 @@ void TarvelinAudioProcessor::receivePrint (const std::string& line)
 }
 
 //==============================================================================
-/*  The queue is delivered only when no other thread talks to the patch, and
-    no block runs: at once while processing is suspended, otherwise when the
-    callback lock is free. The pump never waits, since whatever it leaves is
-    delivered by the next block or the next pump. Offline rendering runs
-    blocks too, so it is no exception.
+/*  While the host processes in real time the next block delivers the queue.
+    Otherwise (before preparing, after releasing, while suspended, offline
+    between blocks) it is delivered at once when no other thread works on the
+    engine. The pump never waits: what it leaves goes with the next block or
+    the next pump.
 */
 void TarvelinAudioProcessor::processMessages()
 {
     const juce::ScopedTryLock work (engineWork);
 
-    if (! work.isLocked())
+    if (! work.isLocked() || blocksRunInRealTime())
         return;
 
-    if (isSuspended())
-    {
+    if (const TarvelinEngineAccess::Turn turn (engineAccess, false); turn)
         deliverQueuedMessages();
-        return;
+}
+
+// Suspension changes under the engine-work lock, which the callers hold.
+bool TarvelinAudioProcessor::blocksRunInRealTime() const noexcept
+{
+    return prepared && ! isSuspended() && ! isNonRealtime();
+}
+
+// Work on the engine off the blocks leaves new values for the next reader.
+void TarvelinAudioProcessor::refreshGuiSnapshot()
+{
+    if (guisChangedOffBlocks)
+    {
+        const juce::ScopedTryLock work (engineWork);
+
+        if (work.isLocked() && ! blocksRunInRealTime())
+        {
+            if (const TarvelinEngineAccess::Turn turn (engineAccess, false); turn)
+            {
+                guiSnapshot.publish (*this);
+                guisChangedOffBlocks = false;
+            }
+        }
     }
 
-    const juce::ScopedTryLock block (getCallbackLock());
-
-    if (block.isLocked())
-        deliverQueuedMessages();
+    guiSnapshot.refresh();
 }
 
 void TarvelinAudioProcessor::deliverQueuedMessages()
 {
     sendQueuedMessages();
     dequeueMessages();
+    guisChangedOffBlocks = true;
 }
 
 //==============================================================================
@@ -762,20 +831,50 @@ bool TarvelinAudioProcessor::dequeuePanelRequest (PanelRequest& request)
 }
 
 //==============================================================================
+/*  While blocks run, the next one asks the patch, so that the audio goes on;
+    when none comes in time, or none can, this thread asks it.
+*/
 void TarvelinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const ScopedEngineWork work (*this, engineWork);
     juce::XmlElement state ("TarvelinSettings");
     TarvelinAudioParameter::writeValuesToXml (state, getParameters());
 
     {
-        // The patch answers the bang with "save" messages, handled right away.
-        const juce::ScopedValueSetter<juce::XmlElement*> saving (stateBeingSaved, &state, nullptr);
-        sendBang ("save");
-        dequeueMessages();
+        const juce::ScopedLock work (engineWork);
+
+        if (! (blocksRunInRealTime() && saveHandOver.saveInNextBlock (state, getSaveWaitLimit())))
+        {
+            const TarvelinEngineAccess::Turn turn (engineAccess);
+            askPatchToSave (state);
+        }
     }
 
     copyXmlToBinary (state, destData);
+}
+
+// The patch answers the bang with "save" messages, handled right away.
+void TarvelinAudioProcessor::askPatchToSave (juce::XmlElement& state)
+{
+    const juce::ScopedValueSetter<juce::XmlElement*> saving (stateBeingSaved, &state, nullptr);
+    sendBang ("save");
+    dequeueMessages();
+}
+
+// The audio thread's part of a save: it runs at the start of a block.
+void TarvelinAudioProcessor::serveSaveRequest()
+{
+    if (auto* state = saveHandOver.take())
+    {
+        askPatchToSave (*state);
+        saveHandOver.finish();
+    }
+}
+
+std::chrono::microseconds TarvelinAudioProcessor::getSaveWaitLimit() const
+{
+    const auto blockPeriod = std::chrono::duration<double> (getBlockSize() / std::max (1.0, getSampleRate()));
+    return std::max<std::chrono::microseconds> (shortestSaveWait,
+                                                std::chrono::duration_cast<std::chrono::microseconds> (blockPeriod * blocksWaitedForASave));
 }
 
 void TarvelinAudioProcessor::saveFromPatch (const std::vector<pd::Atom>& list)
@@ -803,7 +902,8 @@ void TarvelinAudioProcessor::saveFromPatch (const std::vector<pd::Atom>& list)
 
 void TarvelinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const ScopedEngineWork work (*this, engineWork);
+    const ScopedEngineWork work (*this, engineWork, engineAccess);
+    guisChangedOffBlocks = true;
     const auto mended = TarvelinPackedState::mend (data, sizeInBytes);
     const auto state = mended.has_value() ? getXmlFromBinary (mended->getData(), (int) mended->getSize())
                                           : getXmlFromBinary (data, sizeInBytes);
@@ -887,23 +987,10 @@ void TarvelinAudioProcessor::setCurrentProgram (int index)
         return;
 
     currentProgram = index;
-    const auto number = (float) (index + 1);
 
-    // Suspension changes only under this lock, so it holds while the number is
-    // sent. Never waited for: a host may choose programs on its audio thread,
-    // and while another thread works on the engine the number waits in the queue.
-    const juce::ScopedTryLock work (engineWork);
-
-    if (work.isLocked() && isSuspended())
-    {
-        sendQueuedMessages();   // a program chosen earlier may still wait there
-        sendFloat ("program", number);
-        dequeueMessages();
-    }
-    else
-    {
-        enqueueMessages ("program", "float", { pd::Atom (number) });
-    }
+    // Queued, as a host may choose programs on its audio thread: the pump or
+    // the next block delivers it.
+    enqueueMessages ("program", "float", { pd::Atom ((float) (index + 1)) });
 }
 
 const juce::String TarvelinAudioProcessor::getProgramName (int index)

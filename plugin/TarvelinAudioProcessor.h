@@ -2,15 +2,19 @@
 
 #include "TarvelinBypassDelay.h"
 #include "TarvelinConsole.h"
+#include "TarvelinEngineAccess.h"
 #include "TarvelinEnvironment.h"
 #include "TarvelinHostNotifier.h"
+#include "TarvelinSaveHandOver.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <pd/GuiSnapshot.h>
 #include <pd/Instance.h>
 
 #include <readerwriterqueue/readerwriterqueue.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -23,9 +27,10 @@ class TarvelinAudioParameter;
     beside the module, with the buses, parameters and programs that the
     configuration declares, and the console where problems are written.
 
-    The audio thread owns the engine during a block (under the callback lock);
-    other threads queue their messages and the pump delivers them when it can
-    take the lock without waiting.
+    While the host processes in real time only the audio thread talks to the
+    engine: other threads queue their messages for the next block, states are
+    saved at the start of a block, and the editor reads what the block
+    publishes. The pump delivers at once only while no block can run.
 */
 class TarvelinAudioProcessor  : public juce::AudioProcessor,
                                 public pd::Instance,
@@ -84,6 +89,14 @@ public:
     /** Takes the oldest file panel the patch asked for; false when none waits. */
     bool dequeuePanelRequest (PanelRequest& request);
 
+    /** What the editor shows of the patch, published by the engine's thread. */
+    pd::GuiSnapshot& getGuiSnapshot() noexcept  { return guiSnapshot; }
+
+    /** Message thread: takes the newest published values; when other threads
+        have worked on the engine while no block can run, publishes them first.
+    */
+    void refreshGuiSnapshot();
+
     /** The configuration this plug-in was made from. */
     const TarvelinEnvironment& getEnvironment() const noexcept  { return environment; }
 
@@ -119,12 +132,16 @@ private:
     void returnPatchMidi (juce::MidiBuffer& hostMidi);
     void addMidiOutput (const juce::MidiMessage& message);
     void deliverQueuedMessages();
+    bool blocksRunInRealTime() const noexcept;
+    void serveSaveRequest();
+    std::chrono::microseconds getSaveWaitLimit() const;
 
     void handleParameterMessage (const std::vector<pd::Atom>& list);
     void setParameterFromPatch (int index, const std::vector<pd::Atom>& list);
     void changeGestureFromPatch (int index, const std::vector<pd::Atom>& list);
     void requestPanel (const std::string& kind, const std::vector<pd::Atom>& list);
     void saveFromPatch (const std::vector<pd::Atom>& list);
+    void askPatchToSave (juce::XmlElement& state);
     void giveStateToPatch (const juce::XmlElement& state);
     std::string cutToPrintable (std::string text);
     void logError (const std::string& text);
@@ -144,6 +161,10 @@ private:
     mutable std::mutex trackLock;   // the host writes the track's properties on its own threads
     juce::XmlElement* stateBeingSaved = nullptr;
     juce::CriticalSection engineWork;   // held by other threads than the audio one talking to the patch, and over every change of suspension
+    TarvelinEngineAccess engineAccess;
+    TarvelinSaveHandOver saveHandOver;
+    pd::GuiSnapshot guiSnapshot;
+    std::atomic<bool> guisChangedOffBlocks { false };
 
     // Hosts call in any order: what the plug-in can't do is told in the console.
     std::atomic<bool> prepared { false };

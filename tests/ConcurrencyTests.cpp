@@ -86,8 +86,8 @@ protected:
 
         host.join();
 
-        // Two more blocks take in whatever was still queued.
-        for (const auto blocks = audio.getNumBlocks(); audio.getNumBlocks() < blocks + 2;)
+        // Enough blocks to take in whatever was still queued, 64 records a block.
+        for (const auto blocks = audio.getNumBlocks(); audio.getNumBlocks() < blocks + 2 + numThreads * rounds / 64;)
             append (printed, takePrinted());
 
         append (printed, takePrinted());
@@ -248,6 +248,40 @@ namespace
         checkSavedOrQueued (printed, thread);
     }
 
+    // The host activates the plug-in again and again on one thread while the
+    // editor floods on the others: its values, and its reads of what it shows.
+    void activateOrFlood (TarvelinAudioProcessor& p, int thread)
+    {
+        if (thread != 0)
+        {
+            // One thread reads, as the editor does on the message thread.
+            for (int i = 0; i < rounds; ++i)
+            {
+                p.enqueueMessages ("print", tagOf (thread), { pd::Atom ((float) i) });
+
+                if (thread == 1)
+                    p.refreshGuiSnapshot();
+            }
+
+            return;
+        }
+
+        for (int i = 0; i < rounds; ++i)
+        {
+            p.releaseResources();
+            p.prepareToPlay (48000.0, 64);
+        }
+    }
+
+    // Every activation told the patch its channels; every value arrived in its order.
+    void checkActivatedOrFlooded (const Lines& printed, int thread)
+    {
+        if (thread != 0)
+            return checkQueuedMessages (printed, thread);
+
+        EXPECT_EQ (linesStartingWith (printed, "channels: inputs").size(), (size_t) rounds + 1);
+    }
+
     const auto threePrograms = "program one\nprogram two\nprogram three\n";
     const auto fourParameters = "param -name A\nparam -name B\nparam -name C\nparam -name D\n";
 }
@@ -258,8 +292,66 @@ INSTANTIATE_TEST_SUITE_P (Concurrency, ConcurrentWork, testing::Values (
     ConcurrencyCase { "StateSavedAndRestoredWhileMessagesAreQueued", "", saveOrQueue, checkSavedOrQueued },
     ConcurrencyCase { "StateSavedAndRestoredOnSeveralThreads", "", saveAndRestore, checkEveryRestore },
     ConcurrencyCase { "ProgramsChosenWhileMessagesAreQueued", threePrograms, chooseProgramOrQueue, checkProgramsOrQueued },
-    ConcurrencyCase { "ProgramsChosenWhileTheStateIsSaved", threePrograms, saveChooseOrQueue, checkSavedChosenOrQueued }),
+    ConcurrencyCase { "ProgramsChosenWhileTheStateIsSaved", threePrograms, saveChooseOrQueue, checkSavedChosenOrQueued },
+    ConcurrencyCase { "ActivatedWhileTheEditorFloods", "", activateOrFlood, checkActivatedOrFlooded }),
     nameOf<ConcurrencyCase>);
+
+//==============================================================================
+/*  While blocks run, the state is saved by the audio thread at the start of a
+    block, and the patch's answers are handled there: what the host gets is
+    what it would get with the blocks stopped.
+*/
+class StateSavedWhileBlocksRun : public ProcessorFixture
+{
+protected:
+    class AnswerWatcher : public TarvelinAudioProcessor
+    {
+    public:
+        using TarvelinAudioProcessor::TarvelinAudioProcessor;
+
+        void receiveMessage (const std::string& destination, const std::string& selector,
+                             const std::vector<pd::Atom>& list) override
+        {
+            if (selector == "save")
+                answeredHere = answeredHere && std::this_thread::get_id() == savingThread;
+
+            TarvelinAudioProcessor::receiveMessage (destination, selector, list);
+        }
+
+        std::thread::id savingThread = std::this_thread::get_id();
+        std::atomic<bool> answeredHere { true };
+    };
+
+    std::string save (TarvelinAudioProcessor& p)
+    {
+        juce::MemoryBlock blob;
+        p.getStateInformation (blob);
+        const auto state = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        return state != nullptr ? state->toString().toStdString() : "nothing";
+    }
+};
+
+TEST_F (StateSavedWhileBlocksRun, EqualsTheStateSavedWhileStopped)
+{
+    load ("param -name A\nparam -name B -default 0.25\n");
+    processor = std::make_unique<AnswerWatcher> (*environment);
+    auto& p = static_cast<AnswerWatcher&> (*processor);
+    p.getParameters()[0]->setValueNotifyingHost (0.75f);
+
+    const auto stopped = save (p);
+    EXPECT_TRUE (p.answeredHere);
+
+    {
+        const AudioRunning audio (p);
+
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ (save (p), stopped);
+
+        EXPECT_FALSE (p.answeredHere);
+    }
+
+    EXPECT_NE (stopped.find ("foo"), std::string::npos);
+}
 
 //==============================================================================
 // Each instance plays on a thread of its own; none hears another.

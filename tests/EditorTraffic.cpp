@@ -9,7 +9,7 @@ EditorTraffic::EditorTraffic (TarvelinAudioProcessor& processorToUse, TarvelinEd
     : processor (processorToUse),
       editor (editorToUse),
       console (processorToUse),
-      guis (processorToUse.getPatch().getGuis())
+      guis (processorToUse.getGuiSnapshot().getGuis())
 {
     for (auto* child : editor.getChildren())
         if (auto* component = dynamic_cast<PluginEditorObject*> (child))

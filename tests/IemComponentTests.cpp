@@ -317,16 +317,17 @@ TEST_F (IemComponent, TheBangsDiscVanishesUntilTheObjectHasTheClick)
     const auto centre = centreOf (component);
     const auto showsDisc = [&] { return render (component).getPixelAt (centre.x, centre.y) == foreground; };
 
-    {
-        const BlockInProgress block (*processor);
-        click (component, centre);
-        EXPECT_TRUE (showsDisc());
+    // While the host processes, the click waits for the next block.
+    processor->prepareToPlay (48000, 64);
+    click (component, centre);
+    EXPECT_TRUE (showsDisc());
 
-        component.update();
-        EXPECT_FALSE (showsDisc());
-    }
+    component.update();
+    EXPECT_FALSE (showsDisc());
 
-    processor->processMessages();
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
     component.update();
     EXPECT_TRUE (showsDisc());
 }
@@ -689,8 +690,8 @@ TEST_F (Radio, AValueOutOfRangeIsMarkedOutsideButAClickStaysInside)
     auto& component = make<GuiRadioVertical> (radioVertical);
 
     // The patch adds buttons after the component has read the range.
-    processor->sendMessage ("vradio-in", "number", { pd::Atom (8.0f) });
-    processor->sendFloat ("vradio-in", 6.0f);
+    processor->enqueueMessages ("vradio-in", "number", { pd::Atom (8.0f) });
+    processor->enqueueMessages ("vradio-in", "float", { pd::Atom (6.0f) });
     takeConsole();
     component.update();
 

@@ -374,15 +374,38 @@ TEST_F (BlockProcessing, AQueuedMessageWaitsForTheNextBlockWhileOneRuns)
     EXPECT_EQ (ProcessorFixture::takePrinted(), Lines { "print: hello" });
 }
 
-TEST_F (BlockProcessing, AQueuedMessageArrivesAtOnceWhenNoBlockRuns)
+// While the host processes, only its audio thread talks to the engine.
+TEST_F (BlockProcessing, AQueuedMessageWaitsForTheNextBlockWhileTheHostProcesses)
 {
     auto& p = prepare ("");
     p.enqueueMessages ("print", "hello", {});
-    EXPECT_EQ (ProcessorFixture::takePrinted(), Lines { "print: hello" });
+    EXPECT_EQ (ProcessorFixture::takePrinted(), Lines {});
 
+    runBlock();
+    EXPECT_EQ (ProcessorFixture::takePrinted(), Lines { "print: hello" });
+}
+
+TEST_F (BlockProcessing, AQueuedMessageArrivesAtOnceWhenNoBlockCanRun)
+{
+    auto& p = load ("");
+    p.enqueueMessages ("print", "unprepared", {});
+    EXPECT_EQ (takePrinted ("print:"), Lines { "print: unprepared" });
+
+    p.prepareToPlay (48000, 64);
     p.suspendProcessing (true);
-    p.enqueueMessages ("print", "again", {});
-    EXPECT_EQ (ProcessorFixture::takePrinted(), Lines { "print: again" });
+    p.enqueueMessages ("print", "suspended", {});
+    EXPECT_EQ (takePrinted ("print:"), Lines { "print: suspended" });
+
+    p.suspendProcessing (false);
+    p.enqueueMessages ("print", "left", {});
+    p.releaseResources();
+    p.enqueueMessages ("print", "released", {});
+    EXPECT_EQ (takePrinted ("print:"), (Lines { "print: left", "print: released" }));
+
+    p.prepareToPlay (48000, 64);
+    p.setNonRealtime (true);
+    p.enqueueMessages ("print", "offline", {});
+    EXPECT_EQ (takePrinted ("print:"), Lines { "print: offline" });
 }
 
 // A latency beyond any sense still plays: the bypassed audio is delayed as far as it goes, and the console says so.

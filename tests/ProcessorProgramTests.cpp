@@ -192,8 +192,19 @@ protected:
     }
 };
 
-TEST_F (ProgramDelivery, WithoutABlockRunningTheQueueIsDeliveredAtOnce)
+TEST_F (ProgramDelivery, WhileTheHostProcessesTheNumberWaitsForTheNextBlock)
 {
+    processor->setCurrentProgram (2);
+    EXPECT_EQ (takeProgramPrints(), Texts {});
+
+    processOneBlock();
+    EXPECT_EQ (takeProgramPrints(), Texts { "program: 3" });
+    EXPECT_FLOAT_EQ (parameter(), 0.3f);
+}
+
+TEST_F (ProgramDelivery, WhenNoBlockCanRunTheNumberIsDeliveredAtOnce)
+{
+    processor->releaseResources();
     processor->setCurrentProgram (2);
 
     EXPECT_EQ (takeProgramPrints(), Texts { "program: 3" });

@@ -173,8 +173,8 @@ TEST_F (ProcessorState, SaveFromThePatchAfterTheSaveIsAnErrorAgain)
     EXPECT_EQ (takeErrors(), Texts { "tarvelin save method should be called after plugin save notification." });
 }
 
-// The patch answers while no block may run.
-TEST_F (ProcessorState, ThePatchAnswersWhileProcessingIsSuspended)
+// Saving never silences the audio: processing goes on while the patch answers.
+TEST_F (ProcessorState, ThePatchAnswersWhileProcessingGoesOn)
 {
     class SuspensionWatcher : public TarvelinAudioProcessor
     {
@@ -198,7 +198,7 @@ TEST_F (ProcessorState, ThePatchAnswersWhileProcessingIsSuspended)
 
     save();
 
-    EXPECT_EQ (watched.suspendedWhenReceived, (std::vector<bool> { true, true }));
+    EXPECT_EQ (watched.suspendedWhenReceived, (std::vector<bool> { false, false }));
     EXPECT_FALSE (watched.isSuspended());
 }
 

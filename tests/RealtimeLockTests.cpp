@@ -196,3 +196,63 @@ INSTANTIATE_TEST_SUITE_P (Patches, AudioThreadLocks, testing::Values (
     // The host hears of the change on the message thread: the audio thread only queues it.
     LockCase { "SettingAParameter", "param -name Complain -default 0\nparam -name Follow -default 1\n", 0, 0 }),
     nameOf<LockCase>);
+
+//==============================================================================
+/*  Slow.pd works a long while on every value of its slider and toggle. The
+    editor plays them on this thread as fast as it can while the audio thread
+    plays its blocks: no block waits for the callback lock or the engine's,
+    since the work the editor queues is done by the blocks themselves.
+*/
+class SlowPatchUnderTheEditor : public EditorFrameFixture
+{
+protected:
+    static constexpr int blockSize = 64;
+    static constexpr int numBlocks = 50;
+
+    const juce::ScopedJuceInitialiser_GUI runtime;
+};
+
+TEST_F (SlowPatchUnderTheEditor, NeverMakesABlockWait)
+{
+    auto& p = load ("", "Slow.pd");
+    p.prepareToPlay (48000, blockSize);
+    HostBlockPlayer player (p, blockSize);
+    EditorTraffic traffic (p, open());
+    const auto callbackLock = LockLog::locksTakenBy ([&p] { const juce::ScopedLock lock (p.getCallbackLock()); });
+    const auto engineLocks = LockLog::locksTakenBy ([&p] { const auto scope = p.makeCurrent(); sys_lock(); sys_unlock(); });
+    std::atomic<long> rounds { 0 };
+    std::atomic<bool> done { false };
+    LockLog blocks;
+
+    std::thread audio ([&]
+    {
+        // The editor's traffic has begun before the first block.
+        while (rounds == 0)
+            std::this_thread::yield();
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            player.prepareNextBlock();
+            blocks.startWatching();
+            player.processUnderLock ([&p] (auto& buffer, auto& midi) { p.processBlock (buffer, midi); });
+            blocks.stopWatching();
+        }
+
+        done = true;
+    });
+
+    while (! done)
+    {
+        traffic.playRound();
+        ++rounds;
+    }
+
+    audio.join();
+    p.releaseResources();
+
+    EXPECT_FALSE (blocks.overflowed());
+
+    for (const auto* lock : { &callbackLock, &engineLocks })
+        for (const auto* address : *lock)
+            EXPECT_EQ (blocks.get (address).waits, 0);
+}

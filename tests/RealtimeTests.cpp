@@ -13,7 +13,8 @@
     echoes each note an octave up and sends parameter 1, the tempo and the
     position out as controllers 22, 20 and 21. On every block, with parameter
     3 it sends the plug-in an unknown message, with parameter 4 it sets
-    parameter 2, and parameter 5 goes into a [list append].
+    parameter 2, and parameter 5 goes into a [list append]. It answers a save
+    with one list.
 */
 class RealtimeFixture : public ProcessorFixture
 {

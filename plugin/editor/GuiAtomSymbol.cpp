@@ -22,6 +22,7 @@ void GuiAtomSymbol::update()
     if (edited)
         return;
 
+    gui.refresh();
     const auto symbol = gui.getSymbol();
     if (symbol != lastSymbol)
         showSymbol (symbol);

@@ -46,6 +46,7 @@ void GuiTextEditor::update()
     if (edited)
         return;
 
+    gui.refresh();
     const auto current = gui.getValue();
 
     // A value that is not a number differs from everything, itself included.

@@ -15,7 +15,7 @@
 #include <algorithm>
 
 PluginEditorObject::PluginEditorObject (TarvelinEditorMouseManager& mouseManagerToUse, const pd::Gui& guiToUse)
-    : gui (guiToUse),
+    : gui (guiToUse, mouseManagerToUse.getProcessor()),
       value (gui.getValue()),
       minimum (gui.getMinimum()),
       maximum (gui.getMaximum()),
@@ -57,6 +57,7 @@ void PluginEditorObject::update()
     if (edited)
         return;
 
+    gui.refresh();
     const auto current = gui.getValue();
 
     // A value that is not a number differs from everything, itself included.
@@ -71,6 +72,7 @@ void PluginEditorObject::startEdition()
 {
     edited = true;
     mouseManager.startEdition();
+    gui.refresh();
     value = gui.getValue();
 }
 

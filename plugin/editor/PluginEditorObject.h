@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <pd/Gui.h>
+#include "PublishedGui.h"
 
 #include <atomic>
 #include <memory>
@@ -14,7 +14,8 @@ class TarvelinEditorMouseManager;
     startEdition and stopEdition, values go to the object through the range,
     and update shows the object's value unless the user is editing it.
 
-    The bounds and the range are read once, at construction.
+    The bounds and the range are read once, at construction; values and
+    colours come from what the engine's thread publishes.
 */
 class PluginEditorObject  : public virtual juce::Component
 {
@@ -44,7 +45,7 @@ public:
     float getValueOriginal() const noexcept;
 
 protected:
-    pd::Gui gui;
+    PublishedGui gui;
     std::atomic<bool> edited { false };
     float value;
     float minimum;

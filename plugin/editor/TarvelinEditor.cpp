@@ -93,7 +93,7 @@ void TarvelinEditor::paint (juce::Graphics& g)
 
     if (! processor.getEnvironment().runsPatch())
         drawMessage (g, "Plugin Not Valid");
-    else if (! processor.getPatch().isGraph())
+    else if (! processor.getGuiSnapshot().isGraph())
         drawMessage (g, "No Graphical User Interface Available");
 }
 
@@ -127,7 +127,7 @@ void TarvelinEditor::timerCallback()
 //==============================================================================
 void TarvelinEditor::setSizeFromPatch()
 {
-    const auto bounds = processor.getPatch().getBounds();
+    const auto bounds = processor.getGuiSnapshot().getPatchBounds();
     setSize (sideFor (bounds.getWidth(), fallbackWidth), sideFor (bounds.getHeight(), fallbackHeight));
 }
 
@@ -151,7 +151,7 @@ void TarvelinEditor::showBackground()
 
 void TarvelinEditor::createObjects()
 {
-    for (const auto& gui : processor.getPatch().getGuis())
+    for (const auto& gui : processor.getGuiSnapshot().getGuis())
         if (auto* object = objects.add (PluginEditorObject::createTyped (*this, gui)))
             addAndMakeVisible (object);
 }

@@ -15,6 +15,8 @@ public:
     void startEdition();
     void stopEdition();
 
+    TarvelinAudioProcessor& getProcessor() const noexcept  { return processor; }
+
 private:
     void sendMouse (float state);
 

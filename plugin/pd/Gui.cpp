@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <string_view>
 
 extern "C"
 {
@@ -307,6 +308,33 @@ std::string Gui::getSymbol() const
         const auto* atom = firstAtom (*getObject());
         return atom != nullptr && atom->a_type == A_SYMBOL ? std::string (atom_getsymbol (atom)->s_name) : std::string();
     });
+}
+
+void Gui::reserveShown (Shown& shown) const
+{
+    if (type == Type::AtomSymbol)
+        shown.symbol.reserve (MAXPDSTRING);
+}
+
+void Gui::readShown (Shown& shown) const
+{
+    if (getObject() == nullptr)
+        return;
+
+    const auto& behaviour = behaviourOf (type);
+    const auto& object = *getObject();
+    const auto colours = behaviour.colours (object);
+    shown.value = behaviour.value (object);
+    shown.foreground = colours.foreground;
+    shown.background = colours.background;
+
+    if (type == Type::AtomSymbol)
+    {
+        // Cut to the room reserved rather than allocate.
+        const auto* atom = firstAtom (object);
+        const std::string_view symbol (atom != nullptr && atom->a_type == A_SYMBOL ? atom_getsymbol (atom)->s_name : "");
+        shown.symbol.assign (symbol.substr (0, shown.symbol.capacity()));
+    }
 }
 
 void Gui::setValue (float value)

@@ -3,6 +3,7 @@
 #include "Object.h"
 
 #include <string>
+#include <vector>
 
 namespace pd
 {
@@ -32,6 +33,18 @@ public:
         AtomSymbol
     };
 
+    /** What an editor shows of the object and the patch may change while it
+        runs, as the audio thread publishes it (see GuiSnapshot). Its texts
+        and contents keep the room reserved for them: reading never allocates.
+    */
+    struct Shown
+    {
+        float value = 0.0f;
+        juce::Colour foreground, background;
+        std::string symbol;            // a symbol atom box's
+        std::vector<float> contents;   // room for an array's values
+    };
+
     Gui (t_object* object, const Patch& patch);
 
     Type getType() const noexcept  { return type; }
@@ -55,6 +68,14 @@ public:
 
     /** A symbol atom box's symbol; empty for every other type. */
     std::string getSymbol() const;
+
+    /** Gives the room the object's shown state needs, once. */
+    void reserveShown (Shown& shown) const;
+
+    /** Reads the shown state; the caller holds the engine lock with the
+        owner's instance current.
+    */
+    void readShown (Shown& shown) const;
 
     /** Queues a float for the object; nothing for a comment or a symbol atom box. */
     void setValue (float value);

@@ -297,10 +297,10 @@ void Instance::queueOutgoing (dmessage&& record)
     processMessages();
 }
 
-void Instance::sendQueuedMessages()
+void Instance::sendQueuedMessages (size_t maximumRecords)
 {
     dmessage record;
-    if (! outgoing.try_dequeue (record))
+    if (maximumRecords == 0 || ! outgoing.try_dequeue (record))
         return;
 
     const auto scope = makeCurrent();
@@ -309,7 +309,7 @@ void Instance::sendQueuedMessages()
         deliver (record);
         spareOutgoing.try_enqueue (std::move (record));
     }
-    while (outgoing.try_dequeue (record));
+    while (--maximumRecords > 0 && outgoing.try_dequeue (record));
 }
 
 void Instance::deliver (dmessage& record)

@@ -9,6 +9,7 @@
 #include <readerwriterqueue/readerwriterqueue.h>
 
 #include <array>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -153,7 +154,8 @@ public:
     void enqueueMessages (const std::string& receiver, const std::string& selector, std::vector<Atom>&& list);
     void enqueueFloat (t_pd* object, float value);
     void enqueueSymbol (t_pd* object, const std::string& symbol);
-    void sendQueuedMessages();
+    /** Delivers the queued records, at most the given number: the rest waits. */
+    void sendQueuedMessages (size_t maximumRecords = std::numeric_limits<size_t>::max());
 
     void dequeueMessages();
 

@@ -28,6 +28,9 @@ public:
     */
     virtual juce::Rectangle<int> getBounds() const;
 
+    /** Whether both handles are on the same object of the engine. */
+    bool refersTo (const Object& other) const noexcept  { return engineObject == other.engineObject; }
+
 protected:
     t_object* getObject() const noexcept    { return engineObject; }
     t_canvas* getCanvas() const noexcept    { return patch.canvas; }
