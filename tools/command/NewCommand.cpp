@@ -1,5 +1,6 @@
 #include "NewCommand.h"
 #include "CommandArguments.h"
+#include "InstalledModule.h"
 
 #include <PluginBundle.h>
 
@@ -14,12 +15,18 @@ juce::ConsoleApplication::Command NewCommand::create()
              "    patch and the configuration beside it as NAME.pd and NAME.txt.\n"
              "    --into DIR    where to make it (default ~/.vst3, made when missing)\n"
              "    --module M    the module to copy, a bundle or its .so (default the one built\n"
-             "                  with this tool: " TARVELIN_DEFAULT_MODULE ")\n"
+             "                  or installed with this tool: "
+                 + getDefaultModule().getFullPathName() + ")\n"
              "    --force       replace an existing NAME.vst3 instead of refusing\n"
              "    NAME must make a file name valid on Linux and Windows: not empty, no control\n"
              "    characters, none of / \\ : * ? \" < > |, no leading or trailing space, no\n"
              "    leading or trailing dot, not a Windows device name (CON, NUL, COM1...).\n",
              run };
+}
+
+juce::File NewCommand::getDefaultModule()
+{
+    return InstalledModule::locate (juce::File (TARVELIN_DEFAULT_MODULE));
 }
 
 void NewCommand::run (const juce::ArgumentList& argumentList)
@@ -41,7 +48,7 @@ void NewCommand::run (const juce::ArgumentList& argumentList)
 
     const auto folder = into.has_value() ? CommandArguments::resolve (*into)
                                          : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3");
-    const PluginBundle::Sources sources { CommandArguments::resolve (module.value_or (TARVELIN_DEFAULT_MODULE)),
+    const PluginBundle::Sources sources { module.has_value() ? CommandArguments::resolve (*module) : getDefaultModule(),
                                           CommandArguments::resolve (*patch),
                                           CommandArguments::resolve (*configuration) };
 

@@ -10,4 +10,7 @@ public:
 
 private:
     static void run (const juce::ArgumentList& arguments);
+
+    /** The module copied without --module. */
+    static juce::File getDefaultModule();
 };
