@@ -194,10 +194,25 @@ TEST_F (GuideTest, TablesNameEveryOptionAndReceiver)
     EXPECT_GT (numNames, 40);
 }
 
-TEST_F (GuideTest, QuotesTablesOfMessages)
+// A console message quoted anywhere in the guide is one its tables test.
+TEST_F (GuideTest, QuotesOnlyMessagesItsTablesTest)
 {
+    juce::StringArray tested;
+
     for (const auto* kind : { "configuration", "patch" })
-        EXPECT_GT (tableAfter (kind).size(), 5u) << kind;
+    {
+        const auto rows = tableAfter (kind);
+        EXPECT_GT (rows.size(), 5u) << kind;
+
+        for (const auto& row : rows)
+            tested.add (quotedIn (row.quoted)[0]);
+    }
+
+    const juce::StringArray commands { "new", "info", "check", "render", "snapshot", "--help" };
+
+    for (const auto& quoted : quotedIn (getSourceFile ("docs/guide.md").loadFileAsString()))
+        if (quoted.startsWith ("tarvelin ") && ! commands.contains (quoted.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false)))
+            EXPECT_TRUE (tested.contains (quoted)) << quoted << " is quoted but not in a table of messages";
 }
 
 // The Pd help patch creates every object and sends nothing wrong at load.
