@@ -41,9 +41,10 @@ PatchLint::PatchLint (const PluginBundle& bundle, const std::vector<ConsoleMessa
 
 void PatchLint::findFailedConnections (const std::vector<ConsoleMessage>& console)
 {
+    // Each failure once, however often the patch is opened.
     for (const auto& message : console)
         if (message.text.endsWith ("connection failed"))
-            warnings.add ("a connection failed while the patch loaded: " + message.text);
+            warnings.addIfNotAlreadyThere ("a connection failed while the patch loaded: " + message.text);
 }
 
 void PatchLint::findUnheardObjects (const PluginBundle& bundle)
