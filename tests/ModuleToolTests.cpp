@@ -53,6 +53,47 @@ TEST_F (ModuleToolTest, CheckOfABrokenConfigurationListsItsErrorsAndFails)
     EXPECT_FALSE (run.output.contains ("Tarvelin 1.0.3"));
 }
 
+// The patch's listeners without the configuration lines that feed them, and a
+// connection to an inlet [dac~] doesn't have: warnings, errors only with --strict.
+TEST_F (ModuleToolTest, CheckWarnsOfWhatThePatchNeverGetsAndOfFailedConnections)
+{
+    const auto unheard = makeBundle ("Unheard", "Unheard").getFolder().getFullPathName();
+    const auto heard = makeBundle ("Heard", "Unheard");
+    ASSERT_TRUE (getFixtureFile ("Heard.txt").copyFileTo (heard.getConfigurationFile()));
+
+    const juce::String connection = "Warning: a connection failed while the patch loaded: ";
+    const juce::String playhead = "Warning: [r playhead] gets nothing without the line \"playhead 1\" in Unheard.txt\n";
+    const juce::String notein = "Warning: [notein] gets nothing without the line \"midiin 1\" in Unheard.txt\n";
+    const juce::String ctlout = "Warning: [ctlout] sends nothing to the host without the line \"midiout 1\" in Unheard.txt\n";
+
+    struct Case
+    {
+        juce::StringArray arguments;
+        int exitCode;
+        bool listenersWarned;
+    };
+
+    const Case cases[] =
+    {
+        { { "check", unheard },                                         0, true },
+        { { "check", unheard, "--strict" },                             1, true },
+        { { "check", heard.getFolder().getFullPathName(), "--strict" }, 1, false }
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        const auto run = runTool (c.arguments);
+
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE (run.output.contains (connection) && run.output.contains ("(osc~->dac~) connection failed\n")) << run.output;
+        EXPECT_EQ (run.output.contains (playhead), c.listenersWarned) << run.output;
+        EXPECT_EQ (run.output.contains (notein), c.listenersWarned);
+        EXPECT_EQ (run.output.contains (ctlout), c.listenersWarned);
+        EXPECT_FALSE (run.output.contains ("Error:"));
+    }
+}
+
 TEST_F (ModuleToolTest, NewMakesALoadableBundle)
 {
     const auto run = runTool ({ "new", "Made", "--patch", getFixtureFile ("Through.pd").getFullPathName(),

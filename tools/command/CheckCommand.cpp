@@ -1,5 +1,6 @@
 #include "CheckCommand.h"
 #include "CommandArguments.h"
+#include "PatchLint.h"
 
 #include <HostedPlugin.h>
 #include <TarvelinConsole.h>
@@ -9,18 +10,33 @@
 juce::ConsoleApplication::Command CheckCommand::create()
 {
     return { "check",
-             "check BUNDLE",
-             "Prints the plug-in's console errors; exit status 1 when there are any",
+             "check BUNDLE [--strict]",
+             "Prints the plug-in's console errors and the patch's warnings; exit status 1 when there are errors",
              "    Loads the plug-in, prepares it at 48000 Hz with blocks of 512, plays one block of\n"
              "    silence and prints the console's Fatal and Error messages, one a line. Prints\n"
-             "    nothing and exits with 0 when there are none.\n",
+             "    nothing and exits with 0 when there are none.\n"
+             "    Then warns of connections that failed while the patch loaded and of objects\n"
+             "    that hear nothing because the configuration lacks a line (playhead, midiin,\n"
+             "    midiout), with the line to add.\n"
+             "    --strict      warnings count as errors for the exit status\n",
              run };
+}
+
+int CheckCommand::printWarnings (const HostedPlugin& plugin)
+{
+    const PatchLint lint (plugin.getBundle(), plugin.readConsole());
+
+    for (const auto& warning : lint.getWarnings())
+        std::cout << "Warning: " << warning << "\n";
+
+    return lint.getWarnings().size();
 }
 
 void CheckCommand::run (const juce::ArgumentList& argumentList)
 {
     CommandArguments arguments (argumentList);
     const auto bundle = arguments.takeWord ("the plug-in bundle (NAME.vst3)");
+    const bool strict = arguments.takeFlag ("--strict");
     arguments.refuseLeftovers();
     const auto plugin = CommandArguments::loadBundle (bundle);
 
@@ -40,7 +56,11 @@ void CheckCommand::run (const juce::ArgumentList& argumentList)
         }
     }
 
+    const auto warnings = printWarnings (*plugin);
     std::cout.flush();
+
+    if (strict)
+        numErrors += warnings;
 
     if (numErrors > 0)
         juce::ConsoleApplication::fail (plugin->getBundle().getName() + ": " + juce::String (numErrors)

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+class HostedPlugin;
+
 /** tarvelin check: the errors a plug-in's console reports, for patch authors. */
 class CheckCommand
 {
@@ -12,4 +14,7 @@ public:
 
 private:
     static void run (const juce::ArgumentList& arguments);
+
+    /** Prints the patch's warnings and returns how many there are. */
+    static int printWarnings (const HostedPlugin& plugin);
 };

@@ -1,5 +1,6 @@
 #include "NewCommand.h"
 #include "CommandArguments.h"
+#include "InstalledModule.h"
 
 #include <ModuleChoice.h>
 #include <PluginBundle.h>
@@ -15,16 +16,22 @@ juce::ConsoleApplication::Command NewCommand::create()
              "    patch and the configuration beside it as NAME.pd and NAME.txt.\n"
              "    --into DIR    where to make it (default ~/.vst3, made when missing)\n"
              "    --module M    the module to copy, a bundle or its .so (default: the one built\n"
-             "                  with this tool for the configuration's type: for \"type\n"
-             "                  instrument\" the instrument module\n"
-             "                  " TARVELIN_INSTRUMENT_MODULE_FILE ",\n"
+             "                  or installed with this tool for the configuration's type: for\n"
+             "                  \"type instrument\" the instrument module\n"
+             "                  " + getDefaultModules().instrument.getFullPathName() + ",\n"
              "                  otherwise the effect module\n"
-             "                  " TARVELIN_DEFAULT_MODULE ")\n"
+             "                  " + getDefaultModules().effect.getFullPathName() + ")\n"
              "    --force       replace an existing NAME.vst3 instead of refusing\n"
              "    NAME must make a file name valid on Linux and Windows: not empty, no control\n"
              "    characters, none of / \\ : * ? \" < > |, no leading or trailing space, no\n"
              "    leading or trailing dot, not a Windows device name (CON, NUL, COM1...).\n",
              run };
+}
+
+ModuleChoice::Modules NewCommand::getDefaultModules()
+{
+    return { InstalledModule::locate (juce::File (TARVELIN_DEFAULT_MODULE)),
+             InstalledModule::locate (juce::File (TARVELIN_INSTRUMENT_MODULE_FILE)) };
 }
 
 void NewCommand::run (const juce::ArgumentList& argumentList)
@@ -47,9 +54,8 @@ void NewCommand::run (const juce::ArgumentList& argumentList)
     const auto folder = into.has_value() ? CommandArguments::resolve (*into)
                                          : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3");
     const auto configurationFile = CommandArguments::resolve (*configuration);
-    const ModuleChoice::Modules builtModules { juce::File (TARVELIN_DEFAULT_MODULE), juce::File (TARVELIN_INSTRUMENT_MODULE_FILE) };
     const PluginBundle::Sources sources { module.has_value() ? CommandArguments::resolve (*module)
-                                                             : ModuleChoice::choose (builtModules, configurationFile),
+                                                             : ModuleChoice::choose (getDefaultModules(), configurationFile),
                                           CommandArguments::resolve (*patch),
                                           configurationFile };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ModuleChoice.h>
+
 #include <juce_core/juce_core.h>
 
 /** tarvelin new: makes a plug-in bundle from the built module, a patch and a configuration. */
@@ -10,4 +12,7 @@ public:
 
 private:
     static void run (const juce::ArgumentList& arguments);
+
+    /** The modules copied without --module, by the configuration's type. */
+    static ModuleChoice::Modules getDefaultModules();
 };

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the build under a prefix of its own, makes and checks a plug-in with
+# the installed tool from another folder without --module, and uninstalls.
+# Usage: install-and-use.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1 source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/usr"
+
+# cmake --install rewrites the build's manifest: keep the user's own.
+manifest="$build/install_manifest.txt"
+[ -f "$manifest" ] && cp "$manifest" "$work/manifest"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+if [ -f "$work/manifest" ]; then cp "$work/manifest" "$manifest"; else rm -f "$manifest"; fi
+
+cd "$work"
+"$prefix/bin/tarvelin" --help | grep -qF "$prefix/lib/tarvelin/Tarvelin.vst3" \
+    || { echo "the installed tool does not take the installed module"; exit 1; }
+"$prefix/bin/tarvelin" new Gain --patch "$source/docs/examples/Gain.pd" \
+    --config "$source/docs/examples/Gain.txt" --into plugins
+cmp "$prefix/lib/tarvelin/Tarvelin.vst3/Contents/$(uname -m)-linux/Tarvelin.so" \
+    "plugins/Gain.vst3/Contents/$(uname -m)-linux/Gain.so"
+"$prefix/bin/tarvelin" check --strict plugins/Gain.vst3
+
+cmake -DPREFIX="$prefix" -P "$source/cmake/Uninstall.cmake" >/dev/null
+[ ! -e "$prefix/bin/tarvelin" ] && [ ! -e "$prefix/lib/tarvelin" ] \
+    || { echo "uninstalling left files behind"; exit 1; }
+echo "installed, used and uninstalled under $prefix"
