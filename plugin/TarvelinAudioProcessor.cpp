@@ -459,7 +459,16 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     guiSnapshot.publish (*this);
 }
 
+// A real-time block leaves the host's and the console's news to the message thread.
 void TarvelinAudioProcessor::reportGrownDelay (int numSamples)
+{
+    if (isNonRealtime())
+        tellGrownDelay (numSamples);
+    else
+        hostNotifier.delayGrew (numSamples);
+}
+
+void TarvelinAudioProcessor::tellGrownDelay (int numSamples)
 {
     updateLatency();
     addMessage (Level::all, "DSP block size changed to " + std::to_string (numSamples)

@@ -116,6 +116,7 @@ private:
     void createParameters();
     void updateLatency();
     void reportGrownDelay (int numSamples);
+    void tellGrownDelay (int numSamples);
     void prepareBypassDelay();
     void reportUnpreparedBlock();
     void reportMissingChannels (int numChannels);
@@ -174,7 +175,7 @@ private:
     std::atomic<bool> misplacedMidiReported { false };
 
     // Last, so that it stops telling the host first.
-    TarvelinHostNotifier hostNotifier { *this };
+    TarvelinHostNotifier hostNotifier { *this, [this] (int blockSize) { tellGrownDelay (blockSize); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinAudioProcessor)
 };

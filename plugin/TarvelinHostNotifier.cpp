@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace
@@ -58,8 +59,10 @@ namespace
     }
 }
 
-TarvelinHostNotifier::TarvelinHostNotifier (juce::AudioProcessor& processorToNotify)
-    : processor (processorToNotify)
+TarvelinHostNotifier::TarvelinHostNotifier (juce::AudioProcessor& processorToNotify,
+                                            std::function<void (int)> reportGrownDelayToUse)
+    : processor (processorToNotify),
+      reportGrownDelay (std::move (reportGrownDelayToUse))
 {
 }
 
@@ -90,6 +93,14 @@ void TarvelinHostNotifier::setValue (juce::AudioProcessorParameter& parameter, f
 {
     parameter.setValue (normalisedValue);
     notify ({ Notification::Kind::value, parameter.getParameterIndex(), normalisedValue });
+}
+
+void TarvelinHostNotifier::delayGrew (int blockSize)
+{
+    if (mustWait())
+        grownDelayBlockSize = blockSize;
+    else
+        reportGrownDelay (blockSize);
 }
 
 void TarvelinHostNotifier::notify (const Notification& notification)
@@ -127,6 +138,9 @@ void TarvelinHostNotifier::deliverWaiting()
 {
     for (Notification notification; waiting.try_dequeue (notification);)
         deliver (notification);
+
+    if (const auto blockSize = grownDelayBlockSize.exchange (0); blockSize > 0)
+        reportGrownDelay (blockSize);
 
     if (notificationsLost.exchange (false))
         for (auto* parameter : processor.getParameters())

@@ -5,9 +5,11 @@
 #include <readerwriterqueue/readerwriterqueue.h>
 
 #include <atomic>
+#include <functional>
 
 /*  Tells the host of what the patch does to the parameters: gestures begun
-    and ended, and the values set, in the order the patch did them.
+    and ended, and the values set, in the order the patch did them; and of a
+    latency that grew during a block, through the processor's own report.
 
     JUCE's VST3 wrapper passes gestures to the host only from the message
     thread, so what comes from another thread waits here, in a queue that
@@ -24,7 +26,10 @@
 class TarvelinHostNotifier
 {
 public:
-    explicit TarvelinHostNotifier (juce::AudioProcessor& processor);
+    /** reportGrownDelay tells the host and the console of a block delay that
+        grew for blocks of the given size; it runs where the host may be told.
+    */
+    TarvelinHostNotifier (juce::AudioProcessor& processor, std::function<void (int blockSize)> reportGrownDelay);
     ~TarvelinHostNotifier();
 
     /** From now on the host listens: what other threads do waits for the message thread. */
@@ -35,6 +40,9 @@ public:
 
     /** Sets the parameter's value; the host hears of the normalised value as given. */
     void setValue (juce::AudioProcessorParameter& parameter, float normalisedValue);
+
+    /** The block delay grew for blocks of this size: reported off the audio thread. */
+    void delayGrew (int blockSize);
 
     /** Marks the audio thread's block: what the patch does meanwhile waits for
         the message thread without asking JUCE which thread that is, since
@@ -78,9 +86,11 @@ private:
     void deliver (const Notification& notification);
 
     juce::AudioProcessor& processor;
+    const std::function<void (int)> reportGrownDelay;
     moodycamel::ReaderWriterQueue<Notification> waiting { capacity };
     std::atomic<bool> started { false }, inAudioBlock { false };
     std::atomic<bool> notificationsLost { false };
+    std::atomic<int> grownDelayBlockSize { 0 };   // 0 while no report waits
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinHostNotifier)
 };

@@ -147,7 +147,7 @@ TEST_P (ModuleHostOrderTest, NothingBreaksAndThePatchPlays)
     const auto plugin = loadFixture ("Scaler");
     ASSERT_NE (plugin, nullptr);
     ScalerPlayer::setGain (plugin->getInstance(), hostedGain);
-    ScalerHost host (plugin->getInstance(), hostedGain, [&] { return plugin->readModuleLatency(); });
+    ScalerHost host (plugin->getInstance(), hostedGain, [&] { letTheModuleTellTheHost(); return plugin->readModuleLatency(); });
 
     c.calls (host);
 

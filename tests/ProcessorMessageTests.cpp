@@ -1,3 +1,4 @@
+#include "NamedCases.h"
 #include "ProcessorFixture.h"
 
 #include <algorithm>
@@ -306,6 +307,47 @@ TEST_F (PatchMessagesInABlock, AGestureReachesTheHostOnTheMessageThreadInOrder)
                                           { HostEvent::value, 0, 0.75f },
                                           { HostEvent::end, 0 } }));
 }
+
+// A block the block delay can't serve makes it grow: the host hears of the new
+// latency and the console tells it on the message thread, offline at once.
+struct GrownDelayCase
+{
+    const char* name;
+    bool offline;
+};
+
+void PrintTo (const GrownDelayCase& c, std::ostream* os) { *os << c.name; }
+
+class GrownDelay : public PatchMessagesInABlock, public testing::WithParamInterface<GrownDelayCase> {};
+
+TEST_P (GrownDelay, IsToldOffTheAudioThread)
+{
+    processor->setNonRealtime (GetParam().offline);
+    processor->prepareToPlay (48000, 64);
+    ASSERT_EQ (processor->getLatencySamples(), 0);
+    takeConsole();
+
+    juce::AudioBuffer<float> buffer (2, 100);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+
+    if (! GetParam().offline)
+    {
+        EXPECT_EQ (processor->getLatencySamples(), 0);
+        EXPECT_EQ (takeConsole (TarvelinConsoleLevel::all), Texts {});
+        dispatchUntil ([this] { return processor->getLatencySamples() != 0; });
+    }
+
+    EXPECT_EQ (processor->getLatencySamples(), 63);
+    EXPECT_EQ (takeConsole (TarvelinConsoleLevel::all),
+               Texts { "DSP block size changed to 100 samples, implying a delay of 63 samples." });
+}
+
+INSTANTIATE_TEST_SUITE_P (Modes, GrownDelay, testing::Values (
+    GrownDelayCase { "RealTime", false },
+    GrownDelayCase { "Offline",  true }),
+    nameOf<GrownDelayCase>);
 
 // The message thread away while the patch sets more values than wait: the
 // gesture still ends, and the host then hears the values the plug-in has.
