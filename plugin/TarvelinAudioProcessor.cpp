@@ -156,6 +156,10 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     createParameters();
     parameterValues.resize ((size_t) getNumTarvelinParameters());
     gestureFlags.assign ((size_t) getNumTarvelinParameters(), false);
+
+    if (const auto extra = environment.getPdExtraDirectory(); juce::File (extra).isDirectory())
+        addStandardPath (extra);
+
     openPatch (environment.patchDirectory, environment.patchName);
     dequeueMessages();
 }

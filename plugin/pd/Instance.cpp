@@ -39,6 +39,7 @@ Instance::~Instance()
         if (receiver != nullptr)
             pd_free (receiver);
 
+    libpd_multi_clear_standard_path();
     libpd_free_instance (instance);
 }
 
@@ -58,6 +59,12 @@ void Instance::receiveMessage (const std::string&, const std::string&, const std
 void Instance::processMessages() {}
 
 //==============================================================================
+void Instance::addStandardPath (const std::string& folder)
+{
+    const auto scope = makeCurrent();
+    libpd_multi_add_standard_path (folder.c_str());
+}
+
 void Instance::openPatch (const std::string& directory, const std::string& fileName)
 {
     const auto scope = makeCurrent();

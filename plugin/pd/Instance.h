@@ -87,6 +87,11 @@ public:
     /** Makes this engine instance current on the calling thread until the scope ends. */
     [[nodiscard]] EngineScope makeCurrent() const noexcept  { return EngineScope (instance); }
 
+    /** Adds a folder to this instance's standard search path, as Pd's extra
+        folder is: the patch's own folder and its declared paths come first.
+    */
+    void addStandardPath (const std::string& folder);
+
     void openPatch (const std::string& directory, const std::string& fileName);
     void closePatch();
     bool hasPatch() const noexcept  { return patch != nullptr; }

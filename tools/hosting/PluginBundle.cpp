@@ -178,6 +178,32 @@ juce::Result PluginBundle::create (const juce::String& name, const Sources& sour
         }
     }
 
+    if (auto result = copyResources (sourceModule, bundle); result.failed())
+    {
+        bundle.folder.deleteRecursively();
+        return result;
+    }
+
     bundle.getModuleFile().setExecutePermission (true);
+    return juce::Result::ok();
+}
+
+juce::File PluginBundle::getResourcesFolder() const
+{
+    return getModuleFile().getParentDirectory().getSiblingFile ("Resources");
+}
+
+// What the module's bundle carries beside the module (Pd's extra abstractions)
+// goes into the new bundle too; a module without a bundle has none.
+juce::Result PluginBundle::copyResources (const juce::File& sourceModule, const PluginBundle& bundle)
+{
+    const auto resources = sourceModule.getParentDirectory().getSiblingFile ("Resources");
+
+    if (! resources.isDirectory())
+        return juce::Result::ok();
+
+    if (! resources.copyDirectoryTo (bundle.getResourcesFolder()))
+        return juce::Result::fail ("Can't copy " + resources.getFullPathName() + " to " + bundle.getResourcesFolder().getFullPathName());
+
     return juce::Result::ok();
 }

@@ -31,6 +31,8 @@ public:
     juce::File getFileForHosts() const;
     juce::File getPatchFile() const;
     juce::File getConfigurationFile() const;
+    /** Contents/Resources, which holds Pd's extra abstractions. */
+    juce::File getResourcesFolder() const;
 
     /** Fails with the reason when the name can't be a plug-in's: it must make a
         file name that is valid on Linux and on Windows.
@@ -50,6 +52,7 @@ private:
     /** The module file of a bundle folder; a module file is returned as it is. */
     static juce::File findModuleFile (const juce::File& bundleOrModule);
     static juce::Result copyFile (const juce::File& source, const juce::File& destination);
+    static juce::Result copyResources (const juce::File& sourceModule, const PluginBundle& bundle);
 
     juce::File folder;
 
