@@ -161,6 +161,7 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
         addStandardPath (extra);
 
     openPatch (environment.patchDirectory, environment.patchName);
+    patchLoadRate = getEngineSampleRate();
     dequeueMessages();
 }
 
@@ -295,6 +296,9 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     const int numInputs = getTotalNumInputChannels();
     const int numOutputs = getTotalNumOutputChannels();
 
+    if (! preparedBefore.exchange (true))
+        hearHostRateAtLoad (sampleRate, maximumExpectedSamplesPerBlock);
+
     prepareDsp (numInputs, numOutputs, sampleRate, maximumExpectedSamplesPerBlock);
 
     if (maximumExpectedSamplesPerBlock < pd::BlockAdapter::tickSize)
@@ -310,6 +314,82 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     unpreparedBlockReported = false;
     missingChannelsReported = false;
     prepared = true;
+}
+
+/*  The patch was opened before the host's rate was known. When the first
+    preparation's rate is another, the patch is opened again at that rate, so
+    that what it computes at load ([samplerate~], tables, delays) is right. It
+    is given again what the host gave it before, and the parameters keep their
+    values. An open editor shows the old patch's objects: the patch then keeps
+    its rate.
+*/
+void TarvelinAudioProcessor::hearHostRateAtLoad (double sampleRate, int maximumBlockSize)
+{
+    const int hostRate = (int) sampleRate;
+    const auto kept = loadReplay.finish();
+
+    if (! hasPatch() || hostRate <= 0 || hostRate == patchLoadRate)
+        return;
+
+    if (getActiveEditor() != nullptr)
+    {
+        addMessage (Level::normal, "tarvelin the patch keeps the sample rate it was opened at, " + std::to_string (patchLoadRate)
+                                       + " Hz: its editor was open when the host first prepared it at " + std::to_string (hostRate) + " Hz");
+        return;
+    }
+
+    const ScopedEngineWork work (*this, engineWork);
+    deliverQueuedMessages();
+    const auto values = getParameterValues();
+    endOpenGestures();
+
+    closePatch();
+    prepareDsp (getTotalNumInputChannels(), getTotalNumOutputChannels(), sampleRate, maximumBlockSize);
+    openPatch (environment.patchDirectory, environment.patchName);
+    patchLoadRate = getEngineSampleRate();
+    addMessage (Level::all, "tarvelin the patch is opened again at the host's sample rate, " + std::to_string (patchLoadRate) + " Hz");
+    dequeueMessages();
+
+    if (kept.state != nullptr)
+        giveStateToPatch (*kept.state);
+
+    if (kept.program > 0)
+        sendFloat ("program", (float) kept.program);
+
+    dequeueMessages();
+    setParameterValues (values);
+}
+
+std::vector<float> TarvelinAudioProcessor::getParameterValues() const
+{
+    std::vector<float> values;
+
+    for (auto* parameter : getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
+
+// Only what differs is set again, and the host told.
+void TarvelinAudioProcessor::setParameterValues (const std::vector<float>& values)
+{
+    const auto& parameters = getParameters();
+
+    for (size_t i = 0; i < values.size() && i < (size_t) parameters.size(); ++i)
+        if (parameters[(int) i]->getValue() != values[i])
+            parameters[(int) i]->setValueNotifyingHost (values[i]);
+}
+
+// The patch that opened a gesture is gone: the host must not wait for its end.
+void TarvelinAudioProcessor::endOpenGestures()
+{
+    for (size_t i = 0; i < gestureFlags.size(); ++i)
+    {
+        if (gestureFlags[i])
+            getTarvelinParameter ((int) i).endChangeGesture();
+
+        gestureFlags[i] = false;
+    }
 }
 
 void TarvelinAudioProcessor::describeBusesToPatch()
@@ -766,11 +846,13 @@ void TarvelinAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("TarvelinSettings"))
     {
+        loadReplay.stateRestored (juce::XmlElement ("TarvelinSettings"));
         sendBang ("load");
         return;
     }
 
     TarvelinAudioParameter::readValuesFromXml (*state, getParameters());
+    loadReplay.stateRestored (*state);
     giveStateToPatch (*state);
 }
 
@@ -843,6 +925,7 @@ void TarvelinAudioProcessor::setCurrentProgram (int index)
         return;
 
     currentProgram = index;
+    loadReplay.programChosen (index + 1);
     const auto number = (float) (index + 1);
 
     // Suspension changes only under this lock, so it holds while the number is

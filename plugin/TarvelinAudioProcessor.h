@@ -2,6 +2,7 @@
 
 #include "TarvelinConsole.h"
 #include "TarvelinEnvironment.h"
+#include "TarvelinLoadReplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pd/Instance.h>
@@ -102,6 +103,10 @@ private:
     void updateLatency();
     void reportUnpreparedBlock();
     void reportMissingChannels (int numChannels);
+    void hearHostRateAtLoad (double sampleRate, int maximumBlockSize);
+    std::vector<float> getParameterValues() const;
+    void setParameterValues (const std::vector<float>& values);
+    void endOpenGestures();
     void describeBusesToPatch();
     void describeBusToPatch (const Bus& bus, const char* selector);
 
@@ -140,6 +145,9 @@ private:
 
     // Hosts call in any order: what the plug-in can't do is told in the console.
     std::atomic<bool> prepared { false };
+    std::atomic<bool> preparedBefore { false };
+    int patchLoadRate = 0;          // the engine's rate when the patch was opened
+    TarvelinLoadReplay loadReplay;
     std::atomic<bool> unpreparedBlockReported { false };
     std::atomic<bool> missingChannelsReported { false };
 

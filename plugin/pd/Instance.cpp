@@ -78,6 +78,7 @@ void Instance::closePatch()
 
     const auto scope = makeCurrent();
     libpd_closefile (patch);
+    libpd_multi_run_out_clocks();
     patch = nullptr;
 }
 
@@ -97,6 +98,12 @@ void Instance::startDsp()
 void Instance::stopDsp()
 {
     sendMessage ("pd", "dsp", { Atom (0.0f) });
+}
+
+int Instance::getEngineSampleRate() const
+{
+    const auto scope = makeCurrent();
+    return static_cast<int> (sys_getsr());
 }
 
 bool Instance::processDsp (int numSamples, int numInputs, const float* const* inputs,

@@ -93,6 +93,9 @@ public:
     void addStandardPath (const std::string& folder);
 
     void openPatch (const std::string& directory, const std::string& fileName);
+    /** Also lets the engine's clocks run out: what the patch leaves to free
+        later is freed now, not on the audio thread.
+    */
     void closePatch();
     bool hasPatch() const noexcept  { return patch != nullptr; }
 
@@ -105,6 +108,8 @@ public:
     void prepareDsp (int numInputs, int numOutputs, double sampleRate, int maximumBlockSize);
     void startDsp();
     void stopDsp();
+    /** The rate the engine runs at now, as [samplerate~] reports it. */
+    int getEngineSampleRate() const;
 
     /** Returns true when the block delay had to grow for this block. */
     bool processDsp (int numSamples, int numInputs, const float* const* inputs,

@@ -349,3 +349,16 @@ void libpd_multi_clear_standard_path (void)
     STUFF->st_staticpath = NULL;
     sys_unlock();
 }
+
+/* ---- clocks ---- */
+
+/* A closed patch's editors free themselves a second later, on a clock; run
+   out now, that is not on the audio thread. The clocks left are few. */
+void libpd_multi_run_out_clocks (void)
+{
+    int maximumTicks = 100000;
+    sys_lock();
+    while (pd_this->pd_clock_setlist != NULL && maximumTicks-- > 0)
+        sched_tick();
+    sys_unlock();
+}
