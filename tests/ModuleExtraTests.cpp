@@ -79,4 +79,5 @@ INSTANTIATE_TEST_SUITE_P (Extra, ModuleExtraTest, testing::Values (
     ExtraCase { "rev2", "Play-rev2~.pd" },
     ExtraCase { "rev3", "Play-rev3~.pd" },
     ExtraCase { "hilbert", "Play-hilbert~.pd" },
-    ExtraCase { "complex_mod", "Play-complex-mod~.pd" }), nameOf<ExtraCase>);
+    ExtraCase { "complex_mod", "Play-complex-mod~.pd" },
+    ExtraCase { "declared_paths", "Declared.pd" }), nameOf<ExtraCase>);

@@ -8,10 +8,14 @@
 juce::ConsoleApplication::Command NewCommand::create()
 {
     return { "new",
-             "new NAME --patch P.pd --config C.txt [--into DIR] [--module M] [--force]",
+             "new NAME --patch P.pd --config C.txt [--with PATH]... [--into DIR] [--module M] [--force]",
              "Makes the plug-in bundle NAME.vst3 from the module, a patch and a configuration",
              "    The bundle holds a real copy of the module, renamed NAME.so, with copies of the\n"
-             "    patch and the configuration beside it as NAME.pd and NAME.txt.\n"
+             "    patch and the configuration beside it as NAME.pd and NAME.txt, and the\n"
+             "    abstractions the patch loads from its folder (and from the sub-folders its\n"
+             "    [declare -path] names) at their places beside it.\n"
+             "    --with PATH   a file or folder the patch reads at run time, copied beside it\n"
+             "                  (at its place when it lies in the patch's folder); repeatable\n"
              "    --into DIR    where to make it (default ~/.vst3, made when missing)\n"
              "    --module M    the module to copy, a bundle or its .so (default the one built\n"
              "                  with this tool: " TARVELIN_DEFAULT_MODULE ")\n"
@@ -31,6 +35,7 @@ void NewCommand::run (const juce::ArgumentList& argumentList)
     const auto into = arguments.takeOption ("--into");
     const auto module = arguments.takeOption ("--module");
     const bool replaceExisting = arguments.takeFlag ("--force");
+    const auto carried = arguments.takeRepeatedOption ("--with");
     arguments.refuseLeftovers();
 
     if (const auto nameCheck = PluginBundle::checkName (name); nameCheck.failed())
@@ -41,9 +46,12 @@ void NewCommand::run (const juce::ArgumentList& argumentList)
 
     const auto folder = into.has_value() ? CommandArguments::resolve (*into)
                                          : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3");
-    const PluginBundle::Sources sources { CommandArguments::resolve (module.value_or (TARVELIN_DEFAULT_MODULE)),
-                                          CommandArguments::resolve (*patch),
-                                          CommandArguments::resolve (*configuration) };
+    PluginBundle::Sources sources { CommandArguments::resolve (module.value_or (TARVELIN_DEFAULT_MODULE)),
+                                    CommandArguments::resolve (*patch),
+                                    CommandArguments::resolve (*configuration), {} };
+
+    for (const auto& path : carried)
+        sources.carried.add (CommandArguments::resolve (path));
 
     if (const auto sourcesCheck = PluginBundle::checkSources (sources); sourcesCheck.failed())
         CommandArguments::fail (sourcesCheck.getErrorMessage());

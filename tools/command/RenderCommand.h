@@ -24,6 +24,7 @@ private:
         std::optional<int> program;            // from 1
         std::optional<juce::File> midiIn, midiOut, stateIn, stateOut;
         std::optional<RenderPlayHead::Transport> transport;
+        bool wholeConsole = false;             // every level, not only the errors
     };
 
     static void run (const juce::ArgumentList& arguments);
@@ -36,4 +37,5 @@ private:
     static OfflineRenderer::Result render (HostedPlugin& plugin, WavReader& input, WavWriter& output,
                                            const juce::MidiMessageSequence& midiIn, OfflineRenderer::Settings settings);
     static void saveState (juce::AudioPluginInstance& instance, const juce::File& file);
+    static void printConsole (const HostedPlugin& plugin, bool wholeConsole);
 };
