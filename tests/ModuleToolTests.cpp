@@ -2,6 +2,7 @@
 // makes, what info reports, renders with files.
 
 #include "ModuleFixture.h"
+#include "NamedCases.h"
 
 #include <MidiSequenceFile.h>
 #include <WavFile.h>
@@ -42,27 +43,44 @@ TEST_F (ModuleToolTest, CheckOfACleanPluginPrintsNothingAndSucceeds)
     EXPECT_EQ (run.output, "");
 }
 
-TEST_F (ModuleToolTest, CheckOfABrokenConfigurationListsItsErrorsAndFails)
+// Each line shows once: a patch opened again at the check's rate reports its load twice.
+struct FaultyCheckCase
 {
-    const auto run = runTool ({ "check", makeBundlePath ("Broken") });
+    std::string name;
+    juce::String fixture;
+    juce::StringArray lines;     // each of them in the output, once
+};
+
+void PrintTo (const FaultyCheckCase& checkCase, std::ostream* stream)
+{
+    *stream << checkCase.name;
+}
+
+class ModuleFaultyCheckTest  : public ModuleToolTest,
+                               public testing::WithParamInterface<FaultyCheckCase> {};
+
+TEST_P (ModuleFaultyCheckTest, ListsWhatIsWrongOnceAndFails)
+{
+    const auto run = runTool ({ "check", makeBundlePath (GetParam().fixture) });
 
     EXPECT_EQ (run.exitCode, 1);
-    EXPECT_TRUE (run.output.contains ("Error: tarvelin nonsense unknown option\n")) << run.output;
-    EXPECT_TRUE (run.output.contains ("Error: tarvelin parameter 1: default value out of range\n"));
     EXPECT_FALSE (run.output.contains ("Tarvelin 1.0.3"));
+
+    for (const auto& line : GetParam().lines)
+    {
+        EXPECT_TRUE (run.output.contains (line + "\n")) << line << " in\n" << run.output;
+        EXPECT_EQ (run.output.indexOf (line), run.output.lastIndexOf (line)) << line;
+    }
 }
 
-TEST_F (ModuleToolTest, CheckListsTheObjectsAndFilesThePatchCouldNotLoadOnce)
-{
-    const auto run = runTool ({ "check", makeBundlePath ("Fails") });
-
-    EXPECT_EQ (run.exitCode, 1);
-    EXPECT_TRUE (run.output.contains ("Could not create: nosuchobject 1 2\n")) << run.output;
-    EXPECT_TRUE (run.output.contains ("Could not open: soundfiler read: missing.wav: No such file or directory\n"));
-    EXPECT_TRUE (run.output.contains ("Could not open: missing.txt: can't open\n"));
-    // Opened again at the check's rate, the patch reports its load twice; each line shows once.
-    EXPECT_EQ (run.output.indexOf ("Error: nosuchobject 1 2\n"), run.output.lastIndexOf ("Error: nosuchobject 1 2\n"));
-}
+INSTANTIATE_TEST_SUITE_P (Check, ModuleFaultyCheckTest, testing::Values (
+    FaultyCheckCase { "BrokenConfiguration", "Broken", { "Error: tarvelin nonsense unknown option",
+                                                        "Error: tarvelin parameter 1: default value out of range" } },
+    FaultyCheckCase { "ObjectsAndFilesThePatchCouldNotLoad", "Fails", { "Error: nosuchobject 1 2",
+                                                                       "Could not create: nosuchobject 1 2",
+                                                                       "Could not open: soundfiler read: missing.wav: No such file or directory",
+                                                                       "Could not open: missing.txt: can't open" } }),
+    nameOf<FaultyCheckCase>);
 
 TEST_F (ModuleToolTest, NewMakesALoadableBundle)
 {
