@@ -6,7 +6,13 @@ void TarvelinLoadReplay::stateRestored (const juce::XmlElement& restored)
     if (! keeping)
         return;
 
-    state = std::make_unique<juce::XmlElement> (restored);
+    auto copy = std::make_unique<juce::XmlElement> (restored);
+    const std::lock_guard<std::mutex> lock (stateLock);
+
+    if (! keeping)
+        return;
+
+    state = std::move (copy);
     program = 0;
 }
 
@@ -18,6 +24,7 @@ void TarvelinLoadReplay::programChosen (int number) noexcept
 
 TarvelinLoadReplay::Kept TarvelinLoadReplay::finish()
 {
+    const std::lock_guard<std::mutex> lock (stateLock);
     keeping = false;
     return { std::move (state), program.exchange (0) };
 }

@@ -4,14 +4,16 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 /*  What the host gave the patch before its first preparation: the last state
     restored, and a program chosen after it. A patch opened again at the host's
     rate is given the same again, in that order. From the first preparation on
     nothing is kept.
 
-    States are restored with processing suspended, one at a time; a program may
-    be chosen on any thread, the audio one too, so it is kept without a lock.
+    A state may be restored on another thread than the one that prepares; a
+    program may be chosen on any thread, the audio one too, so it is kept
+    without a lock.
 */
 class TarvelinLoadReplay
 {
@@ -32,6 +34,7 @@ public:
 
 private:
     std::atomic<bool> keeping { true };
+    std::mutex stateLock;
     std::unique_ptr<juce::XmlElement> state;
     std::atomic<int> program { 0 };
 
