@@ -18,7 +18,7 @@ public:
         juce::File module;          // a bundle folder or the module file inside one
         juce::File patch;
         juce::File configuration;
-        juce::Array<juce::File> carried;    // files and folders the patch reads at run time
+        juce::Array<juce::File> carried {};     // files and folders the patch reads at run time
     };
 
     /** A bundle folder, or a module file on its own. */
