@@ -1,5 +1,7 @@
 // How long one host block takes through the processor, for several block sizes,
-// with parameters, transport and MIDI going to the patch every block.
+// with parameters, transport and MIDI going to the patch every block; and how
+// long a plug-in takes to load and be prepared, at the rate the patch first
+// opens at and at another, which opens it again.
 
 #include "MovingPlayHead.h"
 #include "TarvelinAudioProcessor.h"
@@ -64,7 +66,19 @@ namespace
         state.SetItemsProcessed (state.iterations() * blockSize);
         state.counters["delay"] = processor.getBlockDelay();
     }
+
+    void loadAndPrepare (benchmark::State& state)
+    {
+        BenchmarkPlugin plugin;
+
+        for (auto _ : state)
+        {
+            plugin.processor = std::make_unique<TarvelinAudioProcessor> (*plugin.environment);
+            plugin.processor->prepareToPlay ((double) state.range (0), 512);
+        }
+    }
 }
 
+BENCHMARK (loadAndPrepare)->Arg (44100)->Arg (48000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (processBlock)->Arg (1)->Arg (32)->Arg (64)->Arg (100)->Arg (256)->Arg (512)->Arg (4096);
 BENCHMARK_MAIN();
