@@ -81,3 +81,18 @@ INSTANTIATE_TEST_SUITE_P (Extra, ModuleExtraTest, testing::Values (
     ExtraCase { "hilbert", "Play-hilbert~.pd" },
     ExtraCase { "complex_mod", "Play-complex-mod~.pd" },
     ExtraCase { "declared_paths", "Declared.pd" }), nameOf<ExtraCase>);
+
+// An abstraction beside the patch, named like one of Pd's, is the one it gets.
+TEST_F (ModuleExtraTest, ThePatchsOwnFolderComesBeforePdsExtraFolder)
+{
+    const auto plugin = load (makeExtraBundle ("own/Own.pd"));
+    ASSERT_NE (plugin, nullptr);
+    const auto input = makeNoise (2, 1024);
+    const auto played = render (*plugin, input, { 64 }).audio;
+
+    for (int i = 0; i < input.getNumSamples(); ++i)
+    {
+        ASSERT_EQ (played.getSample (0, i), input.getSample (0, i) * 3.0f) << "sample " << i;
+        ASSERT_EQ (played.getSample (1, i), -input.getSample (1, i)) << "sample " << i;
+    }
+}
