@@ -296,7 +296,8 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     const int numInputs = getTotalNumInputChannels();
     const int numOutputs = getTotalNumOutputChannels();
 
-    if (! preparedBefore.exchange (true))
+    // A preparation without a rate is no host's rate to hear.
+    if (sampleRate >= 1.0 && ! preparedBefore.exchange (true))
         hearHostRateAtLoad (sampleRate, maximumExpectedSamplesPerBlock);
 
     prepareDsp (numInputs, numOutputs, sampleRate, maximumExpectedSamplesPerBlock);
@@ -328,7 +329,7 @@ void TarvelinAudioProcessor::hearHostRateAtLoad (double sampleRate, int maximumB
     const int hostRate = (int) sampleRate;
     const auto kept = loadReplay.finish();
 
-    if (! hasPatch() || hostRate <= 0 || hostRate == patchLoadRate)
+    if (! hasPatch() || hostRate == patchLoadRate)
         return;
 
     if (getActiveEditor() != nullptr)
