@@ -134,6 +134,13 @@ TEST_F (ModuleToolTest, NewCarriesTheAbstractionsThePatchLoadsAndTheFilesGivenWi
     EXPECT_FALSE (beside.getChildFile ("unused~.pd").exists());
     const auto check = runTool ({ "check", bundle.getFolder().getFullPathName() });
     EXPECT_EQ (check.exitCode, 0) << check.output;
+
+    const auto missing = runTool ({ "new", "Missing", "--patch", source.getChildFile ("Carrier.pd").getFullPathName(),
+                                    "--config", source.getChildFile ("Carrier.txt").getFullPathName(), "--into", pathOf ("made"),
+                                    "--with", pathOf ("nothing.wav") });
+    EXPECT_EQ (missing.exitCode, 2);
+    EXPECT_TRUE (missing.output.contains ("Can't find " + pathOf ("nothing.wav") + " to carry along")) << missing.output;
+    EXPECT_FALSE (folder.getChildFile ("made").getChildFile ("Missing.vst3").exists());
 }
 
 TEST_F (ModuleToolTest, NewRefusesABadNameClearly)
