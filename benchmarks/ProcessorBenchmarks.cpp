@@ -1,7 +1,9 @@
 // How long one host block takes through the processor, for several block sizes,
 // with parameters, transport and MIDI going to the patch every block; a
-// bypassed block, whose input is delayed by a configured latency; and what a
-// block adds to publish the values of the patch's GUI objects for the editor.
+// bypassed block, whose input is delayed by a configured latency; what a
+// block adds to publish the values of the patch's GUI objects for the editor;
+// and how long a plug-in takes to load and be prepared, at the rate the patch
+// first opens at and at another, which opens it again.
 
 #include "MovingPlayHead.h"
 #include "TarvelinAudioProcessor.h"
@@ -89,8 +91,20 @@ namespace
 
         state.counters["objects"] = (double) snapshot.getGuis().size();
     }
+
+    void loadAndPrepare (benchmark::State& state)
+    {
+        BenchmarkPlugin plugin;
+
+        for (auto _ : state)
+        {
+            plugin.processor = std::make_unique<TarvelinAudioProcessor> (*plugin.environment);
+            plugin.processor->prepareToPlay ((double) state.range (0), 512);
+        }
+    }
 }
 
+BENCHMARK (loadAndPrepare)->Arg (44100)->Arg (48000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (processBlock)->Arg (1)->Arg (32)->Arg (64)->Arg (100)->Arg (256)->Arg (512)->Arg (4096);
 BENCHMARK (processBlockBypassed)->Arg (1)->Arg (64)->Arg (100)->Arg (512)->Arg (4096);
 BENCHMARK_CAPTURE (publishGuiSnapshot, Realtime, TARVELIN_TEST_DIR "/processor/Realtime.pd");

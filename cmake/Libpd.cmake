@@ -24,8 +24,22 @@ if(_pdCoreCount LESS 40)
 endif()
 list(TRANSFORM _pdCore PREPEND "${_pdSrc}/")
 
+# Pd's compiled "extra" objects, built in as libpd's own build can do; pd~
+# starts a second Pd process and stays out. Their set-up functions are called
+# by the hook layer's one-time set-up.
+set(TARVELIN_PD_EXTRA_OBJECTS bob~ bonk~ choice fiddle~ loop~ lrshift~ pique sigmund~ stdout)
+set(_pdExtra "")
+foreach(_object IN LISTS TARVELIN_PD_EXTRA_OBJECTS)
+    list(APPEND _pdExtra "${TARVELIN_PD_SOURCE_DIR}/extra/${_object}/${_object}.c")
+endforeach()
+
+# Pd's extra abstractions, which every plug-in bundle carries.
+file(GLOB TARVELIN_PD_EXTRA_ABSTRACTIONS "${TARVELIN_PD_SOURCE_DIR}/extra/*.pd")
+list(FILTER TARVELIN_PD_EXTRA_ABSTRACTIONS EXCLUDE REGEX "-help\\.pd$")
+
 add_library(libpd STATIC
     ${_pdCore}
+    ${_pdExtra}
     "${_pdSrc}/d_fft_fftsg.c"
     "${_pdSrc}/z_libpd.c"
     "${_pdSrc}/z_hooks.c"

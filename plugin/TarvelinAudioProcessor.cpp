@@ -170,8 +170,13 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     createParameters();
     parameterValues.resize ((size_t) getNumTarvelinParameters());
     gestureFlags.assign ((size_t) getNumTarvelinParameters(), false);
+
+    if (const auto extra = environment.getPdExtraDirectory(); juce::File (extra).isDirectory())
+        addStandardPath (extra);
+
     openPatch (environment.patchDirectory, environment.patchName);
     guiSnapshot.describe (getPatch());
+    patchLoadRate = getEngineSampleRate();
     dequeueMessages();
     hostNotifier.start();
 }
@@ -326,6 +331,10 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     const int numInputs = getTotalNumInputChannels();
     const int numOutputs = getTotalNumOutputChannels();
 
+    // A preparation without a rate is no host's rate to hear.
+    if (sampleRate >= 1.0 && ! preparedBefore.exchange (true))
+        hearHostRateAtLoad (sampleRate, maximumExpectedSamplesPerBlock);
+
     prepareDsp (numInputs, numOutputs, sampleRate, maximumExpectedSamplesPerBlock);
 
     if (maximumExpectedSamplesPerBlock < pd::BlockAdapter::tickSize)
@@ -345,6 +354,83 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     fullMidiStoreReported = false;
     misplacedMidiReported = false;
     prepared = true;
+}
+
+/*  The patch was opened before the host's rate was known. When the first
+    preparation's rate is another, the patch is opened again at that rate, so
+    that what it computes at load ([samplerate~], tables, delays) is right. It
+    is given again what the host gave it before, and the parameters keep their
+    values. An open editor shows the old patch's objects: the patch then keeps
+    its rate.
+*/
+void TarvelinAudioProcessor::hearHostRateAtLoad (double sampleRate, int maximumBlockSize)
+{
+    const int hostRate = (int) sampleRate;
+    const auto kept = loadReplay.finish();
+
+    if (! hasPatch() || hostRate == patchLoadRate)
+        return;
+
+    if (getActiveEditor() != nullptr)
+    {
+        addMessage (Level::normal, "tarvelin the patch keeps the sample rate it was opened at, " + std::to_string (patchLoadRate)
+                                       + " Hz: its editor was open when the host first prepared it at " + std::to_string (hostRate) + " Hz");
+        return;
+    }
+
+    // Called by the preparation, which already holds the engine.
+    deliverQueuedMessages();
+    const auto values = getParameterValues();
+    endOpenGestures();
+
+    closePatch();
+    prepareDsp (getTotalNumInputChannels(), getTotalNumOutputChannels(), sampleRate, maximumBlockSize);
+    openPatch (environment.patchDirectory, environment.patchName);
+    guiSnapshot.describe (getPatch());
+    patchLoadRate = getEngineSampleRate();
+    addMessage (Level::all, "tarvelin the patch is opened again at the host's sample rate, " + std::to_string (patchLoadRate) + " Hz");
+    dequeueMessages();
+
+    if (kept.state != nullptr)
+        giveStateToPatch (*kept.state);
+
+    if (kept.program > 0)
+        sendFloat ("program", (float) kept.program);
+
+    dequeueMessages();
+    setParameterValues (values);
+}
+
+std::vector<float> TarvelinAudioProcessor::getParameterValues() const
+{
+    std::vector<float> values;
+
+    for (auto* parameter : getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
+
+// Only what differs is set again, and the host told.
+void TarvelinAudioProcessor::setParameterValues (const std::vector<float>& values)
+{
+    const auto& parameters = getParameters();
+
+    for (size_t i = 0; i < values.size() && i < (size_t) parameters.size(); ++i)
+        if (parameters[(int) i]->getValue() != values[i])
+            parameters[(int) i]->setValueNotifyingHost (values[i]);
+}
+
+// The patch that opened a gesture is gone: the host must not wait for its end.
+void TarvelinAudioProcessor::endOpenGestures()
+{
+    for (size_t i = 0; i < gestureFlags.size(); ++i)
+    {
+        if (gestureFlags[i])
+            getTarvelinParameter ((int) i).endChangeGesture();
+
+        gestureFlags[i] = false;
+    }
 }
 
 void TarvelinAudioProcessor::describeBusesToPatch()
@@ -919,11 +1005,13 @@ void TarvelinAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("TarvelinSettings"))
     {
+        loadReplay.stateRestored (juce::XmlElement ("TarvelinSettings"));
         sendBang ("load");
         return;
     }
 
     TarvelinAudioParameter::readValuesFromXml (*state, getParameters());
+    loadReplay.stateRestored (*state);
     giveStateToPatch (*state);
 }
 
@@ -996,6 +1084,7 @@ void TarvelinAudioProcessor::setCurrentProgram (int index)
         return;
 
     currentProgram = index;
+    loadReplay.programChosen (index + 1);
 
     // Queued, as a host may choose programs on its audio thread: the pump or
     // the next block delivers it.

@@ -5,6 +5,7 @@
 #include "TarvelinEngineAccess.h"
 #include "TarvelinEnvironment.h"
 #include "TarvelinHostNotifier.h"
+#include "TarvelinLoadReplay.h"
 #include "TarvelinSaveHandOver.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -120,6 +121,10 @@ private:
     void prepareBypassDelay();
     void reportUnpreparedBlock();
     void reportMissingChannels (int numChannels);
+    void hearHostRateAtLoad (double sampleRate, int maximumBlockSize);
+    std::vector<float> getParameterValues() const;
+    void setParameterValues (const std::vector<float>& values);
+    void endOpenGestures();
     void describeBusesToPatch();
     void describeBusToPatch (const Bus& bus, const char* selector);
 
@@ -169,6 +174,9 @@ private:
 
     // Hosts call in any order: what the plug-in can't do is told in the console.
     std::atomic<bool> prepared { false };
+    std::atomic<bool> preparedBefore { false };
+    int patchLoadRate = 0;          // the engine's rate when the patch was opened
+    TarvelinLoadReplay loadReplay;
     std::atomic<bool> unpreparedBlockReported { false };
     std::atomic<bool> missingChannelsReported { false };
     std::atomic<bool> fullMidiStoreReported { false };

@@ -213,6 +213,14 @@ void TarvelinEnvironment::takeModule (const juce::File& moduleFile)
     patchDirectory = pluginDirectory;
 }
 
+std::string TarvelinEnvironment::getPdExtraDirectory() const
+{
+    if (! juce::File::isAbsolutePath (pluginDirectory))
+        return {};
+
+    return juce::File (pluginDirectory).getSiblingFile ("Resources").getChildFile ("extra").getFullPathName().toStdString();
+}
+
 std::optional<juce::File> TarvelinEnvironment::findConfiguration()
 {
     const std::string candidates[] { patchDirectory + separator + name + ".txt",

@@ -77,6 +77,11 @@ public:
     */
     static std::optional<int64_t> versionNumber (const std::string& version);
 
+    /** Where a bundle keeps Pd's extra abstractions: Contents/Resources/extra,
+        beside the folder of the module. Empty without a module folder.
+    */
+    std::string getPdExtraDirectory() const;
+
     //==============================================================================
     std::string name { "Tarvelin" };
     std::string pluginDirectory;

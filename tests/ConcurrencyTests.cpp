@@ -402,3 +402,37 @@ TEST_P (ConcurrentInstances, EachPlaysItsOwnInputDelayedByItsLatency)
 }
 
 INSTANTIATE_TEST_SUITE_P (Concurrency, ConcurrentInstances, testing::Values (2, 8));
+
+//==============================================================================
+// A host may restore states on one thread while it first prepares on another:
+// whichever comes first, the patch opened again at the host's rate hears a state.
+TEST_F (ProcessorFixture, StatesRestoredWhileTheFirstPreparationOpensThePatchAgain)
+{
+    auto& p = load ("");
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    takeConsole();
+
+    std::thread host ([&]
+    {
+        for (int i = 0; i < rounds; ++i)
+            p.setStateInformation (state.getData(), (int) state.getSize());
+    });
+
+    p.prepareToPlay (48000.0, 64);
+    host.join();
+
+    Lines afterReopening;
+    bool reopened = false;
+
+    for (const auto& [level, text] : takeConsole())
+    {
+        if (reopened)
+            afterReopening.push_back (text);
+
+        reopened = reopened || startsWith (text, "tarvelin the patch is opened again");
+    }
+
+    EXPECT_TRUE (reopened);
+    EXPECT_FALSE (linesStartingWith (afterReopening, "load: ").empty());
+}

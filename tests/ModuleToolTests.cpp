@@ -43,15 +43,44 @@ TEST_F (ModuleToolTest, CheckOfACleanPluginPrintsNothingAndSucceeds)
     EXPECT_EQ (run.output, "");
 }
 
-TEST_F (ModuleToolTest, CheckOfABrokenConfigurationListsItsErrorsAndFails)
+// Each line shows once: a patch opened again at the check's rate reports its load twice.
+struct FaultyCheckCase
 {
-    const auto run = runTool ({ "check", makeBundlePath ("Broken") });
+    std::string name;
+    juce::String fixture;
+    juce::StringArray lines;     // each of them in the output, once
+};
+
+void PrintTo (const FaultyCheckCase& checkCase, std::ostream* stream)
+{
+    *stream << checkCase.name;
+}
+
+class ModuleFaultyCheckTest  : public ModuleToolTest,
+                               public testing::WithParamInterface<FaultyCheckCase> {};
+
+TEST_P (ModuleFaultyCheckTest, ListsWhatIsWrongOnceAndFails)
+{
+    const auto run = runTool ({ "check", makeBundlePath (GetParam().fixture) });
 
     EXPECT_EQ (run.exitCode, 1);
-    EXPECT_TRUE (run.output.contains ("Error: tarvelin nonsense unknown option\n")) << run.output;
-    EXPECT_TRUE (run.output.contains ("Error: tarvelin parameter 1: default value out of range\n"));
     EXPECT_FALSE (run.output.contains ("Tarvelin 1.0.3"));
+
+    for (const auto& line : GetParam().lines)
+    {
+        EXPECT_TRUE (run.output.contains (line + "\n")) << line << " in\n" << run.output;
+        EXPECT_EQ (run.output.indexOf (line), run.output.lastIndexOf (line)) << line;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P (Check, ModuleFaultyCheckTest, testing::Values (
+    FaultyCheckCase { "BrokenConfiguration", "Broken", { "Error: tarvelin nonsense unknown option",
+                                                        "Error: tarvelin parameter 1: default value out of range" } },
+    FaultyCheckCase { "ObjectsAndFilesThePatchCouldNotLoad", "Fails", { "Error: nosuchobject 1 2",
+                                                                       "Could not create: nosuchobject 1 2",
+                                                                       "Could not open: soundfiler read: missing.wav: No such file or directory",
+                                                                       "Could not open: missing.txt: can't open" } }),
+    nameOf<FaultyCheckCase>);
 
 // The patch's listeners without the configuration lines that feed them, and a
 // connection to an inlet [dac~] doesn't have: warnings, errors only with --strict.
@@ -103,6 +132,56 @@ TEST_F (ModuleToolTest, NewMakesALoadableBundle)
     const auto plugin = load (PluginBundle (folder.getChildFile ("Made.vst3")));
     ASSERT_NE (plugin, nullptr);
     EXPECT_EQ (plugin->getInstance().getName(), "Made");
+}
+
+// A patch with an abstraction beside it, one in a declared folder that loads
+// another there, one it does not use, a table it reads and a file from elsewhere.
+TEST_F (ModuleToolTest, NewCarriesTheAbstractionsThePatchLoadsAndTheFilesGivenWithIt)
+{
+    const auto source = folder.getChildFile ("source");
+    const std::pair<const char*, const char*> files[] {
+        { "Carrier.pd", "#N canvas 0 50 450 300 12;\n#X declare -path lib;\n#X obj 10 10 adc~ 1 2;\n#X obj 10 40 twice~;\n"
+                        "#X obj 10 70 half~;\n#X obj 10 100 dac~ 1 2;\n#X obj 200 10 loadbang;\n#X msg 200 40 read -c data/table.txt;\n"
+                        "#X obj 200 70 text define table;\n#X connect 0 0 1 0;\n#X connect 1 0 2 0;\n#X connect 2 0 3 0;\n"
+                        "#X connect 4 0 5 0;\n#X connect 5 0 6 0;\n" },
+        { "twice~.pd", "#N canvas 0 50 450 300 12;\n#X obj 10 10 inlet~;\n#X obj 10 40 *~ 2;\n#X obj 10 70 outlet~;\n"
+                       "#X connect 0 0 1 0;\n#X connect 1 0 2 0;\n" },
+        { "lib/half~.pd", "#N canvas 0 50 450 300 12;\n#X obj 10 10 inlet~;\n#X obj 10 40 inner~;\n#X obj 10 70 outlet~;\n"
+                          "#X connect 0 0 1 0;\n#X connect 1 0 2 0;\n" },
+        { "lib/inner~.pd", "#N canvas 0 50 450 300 12;\n#X obj 10 10 inlet~;\n#X obj 10 40 *~ 0.5;\n#X obj 10 70 outlet~;\n"
+                           "#X connect 0 0 1 0;\n#X connect 1 0 2 0;\n" },
+        { "unused~.pd", "#N canvas 0 50 450 300 12;\n" },
+        { "data/table.txt", "1 2 3;\n" },
+        { "Carrier.txt", "code Carr\ntype effect\ncompatibility 1.0.3\n" } };
+
+    for (const auto& [name, text] : files)
+    {
+        ASSERT_TRUE (source.getChildFile (name).getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (source.getChildFile (name).replaceWithText (text));
+    }
+
+    ASSERT_TRUE (folder.getChildFile ("elsewhere.txt").replaceWithText ("elsewhere"));
+    const auto run = runTool ({ "new", "Carried", "--patch", source.getChildFile ("Carrier.pd").getFullPathName(),
+                                "--config", source.getChildFile ("Carrier.txt").getFullPathName(), "--into", pathOf ("made"),
+                                "--with", source.getChildFile ("data").getFullPathName(), "--with", pathOf ("elsewhere.txt") });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const PluginBundle bundle (folder.getChildFile ("made").getChildFile ("Carried.vst3"));
+    const auto beside = bundle.getPatchFile().getParentDirectory();
+
+    for (const auto* carried : { "twice~.pd", "lib/half~.pd", "lib/inner~.pd", "data/table.txt", "elsewhere.txt" })
+        EXPECT_TRUE (beside.getChildFile (carried).existsAsFile()) << carried;
+
+    EXPECT_FALSE (beside.getChildFile ("unused~.pd").exists());
+    const auto check = runTool ({ "check", bundle.getFolder().getFullPathName() });
+    EXPECT_EQ (check.exitCode, 0) << check.output;
+
+    const auto missing = runTool ({ "new", "Missing", "--patch", source.getChildFile ("Carrier.pd").getFullPathName(),
+                                    "--config", source.getChildFile ("Carrier.txt").getFullPathName(), "--into", pathOf ("made"),
+                                    "--with", pathOf ("nothing.wav") });
+    EXPECT_EQ (missing.exitCode, 2);
+    EXPECT_TRUE (missing.output.contains ("Can't find " + pathOf ("nothing.wav") + " to carry along")) << missing.output;
+    EXPECT_FALSE (folder.getChildFile ("made").getChildFile ("Missing.vst3").exists());
 }
 
 TEST_F (ModuleToolTest, NewRefusesABadNameClearly)
@@ -183,6 +262,22 @@ TEST_F (ModuleToolTest, RenderSetsParametersAndSavesAStateThatRendersTheSame)
         for (int i = 0; i < input.getNumSamples(); ++i)
             ASSERT_EQ (output.samples.getSample (1, i), input.getSample (1, i) * 0.5f) << fileName << " sample " << i;
     }
+}
+
+TEST_F (ModuleToolTest, RenderPrintsTheErrorsOfTheConsoleAndWithConsoleEverything)
+{
+    const auto bundle = makeBundlePath ("Complains");
+    writeNoise ("in.wav");
+
+    const auto errors = runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav") });
+    ASSERT_EQ (errors.exitCode, 0) << errors.output;
+    EXPECT_TRUE (errors.output.contains ("Error: float: no method for 'nonsense'\n")) << errors.output;
+    EXPECT_FALSE (errors.output.contains ("ticked"));
+
+    const auto everything = runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav"), "--console" });
+    ASSERT_EQ (everything.exitCode, 0) << everything.output;
+    EXPECT_TRUE (everything.output.contains ("Error: float: no method for 'nonsense'\n")) << everything.output;
+    EXPECT_TRUE (everything.output.contains ("Normal: ticked: bang\n"));
 }
 
 // The input is read as the output is written: the same file can be both.

@@ -245,6 +245,29 @@ TEST_F (Construction, TheLoadingPatchIsHeardBeforeTheHostUsesThePlugin)
     EXPECT_FLOAT_EQ (p.getParameters()[0]->getValue(), 0.25f);
 }
 
+// The editor shows the patch's objects: while it is open the patch is not opened again.
+TEST_F (Construction, WithItsEditorOpenThePatchKeepsTheRateItWasOpenedAt)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    writeFile ("Probe.pd", "#N canvas 0 50 450 300 12;\n"
+                           "#X obj 10 10 loadbang;\n"
+                           "#X obj 10 40 samplerate~;\n"
+                           "#X obj 10 70 print rate;\n"
+                           "#X connect 0 0 1 0;\n"
+                           "#X connect 1 0 2 0;\n");
+    writeFile ("Probe.txt", validHeader);
+    auto& p = loadFolder();
+    takeConsole();
+
+    {
+        const std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+        p.prepareToPlay (48000, 64);
+    }
+
+    EXPECT_EQ (takePrinted(), (std::vector<std::string> { "tarvelin the patch keeps the sample rate it was opened at, 44100 Hz: "
+                                                           "its editor was open when the host first prepared it at 48000 Hz" }));
+}
+
 // Without its patch the plug-in still runs: silence out, the engine's complaint in the console.
 TEST_F (Construction, AMissingPatchLeavesAPluginThatPlaysSilence)
 {

@@ -241,3 +241,26 @@ TEST_F (ProgramDelivery, WhileSuspendedTheNumberIsSentDirectly)
 
     processor->suspendProcessing (false);
 }
+
+//==============================================================================
+// The patch opened again at the first preparation's rate gets the program the
+// host chose before; a program chosen later goes only to the running patch.
+TEST_F (Programs, AProgramChosenBeforeTheFirstPreparationReachesThePatchOpenedAgain)
+{
+    load (threePrograms);
+    processor->setCurrentProgram (1);
+    processor->prepareToPlay (48000.0, 64);
+    processor->prepareToPlay (96000.0, 64);
+    processor->setCurrentProgram (2);
+
+    EXPECT_EQ (takeProgramPrints(), (Texts { "program: 2", "program: 2", "program: 3" }));
+}
+
+TEST_F (Programs, AtTheRateThePatchWasOpenedAtNothingIsSentAgain)
+{
+    load (threePrograms);
+    processor->setCurrentProgram (1);
+    processor->prepareToPlay (44100.0, 64);
+
+    EXPECT_EQ (takeProgramPrints(), (Texts { "program: 2" }));
+}

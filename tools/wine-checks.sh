@@ -46,6 +46,8 @@ prepare_folder() {
     cp "$root"/tests/module/{Through,Transpose,Broken,Synth,MidiTiming}.{pd,txt} "$root"/tests/module/TimingNotes.mid "$folder/sources/"
     cp "$root"/examples/{Keeper,StereoGainPan,TempoDelay,PolySynth}.{pd,txt} "$folder/sources/"
     cp "$root"/examples/TestSignal.wav "$root"/examples/TestNotes.mid "$folder/sources/"
+    cp "$root"/tests/module/WindowAtLoad.{pd,txt} "$folder/sources/"
+    cp -r "$root"/tests/extra "$folder/sources/extra"
 }
 
 # check PLATFORM NAME ARGUMENTS...: runs the platform's tool in its folder and
@@ -76,6 +78,16 @@ make_plugins() {
         make_bundle "$platform" "$module" "$name" "$name"
     done
     make_bundle "$platform" "$module" MixedCASEName12 Through
+    make_bundle "$platform" "$module" WindowAtLoad WindowAtLoad
+
+    # Pd's extra objects and abstractions, a plug-in each (Extra-bob and so on).
+    local patch
+    for patch in "$root"/tests/extra/*.pd; do
+        name=$(basename "$patch" .pd)
+        name=${name#Play-}
+        (cd "$work/$platform" && "tool_$platform" new "Extra-${name//\~/}" --patch "sources/extra/$(basename "$patch")" \
+            --config sources/extra/Extra.txt --into bundles --module "$module") >/dev/null
+    done
 }
 
 # A renamed module file on its own, with its patch and configuration beside it:
@@ -125,6 +137,15 @@ run_checks() {
     check "$platform" state-save render bundles/Keeper.vst3 "$signal" out/saved.wav --set 1=25 --set 2=-12 --state-out out/saved.state
     check "$platform" state-restore render bundles/Keeper.vst3 "$signal" out/restored.wav --state-in out/saved.state --state-out out/resaved.state
     check "$platform" state-program render bundles/Through.vst3 "$signal" out/program.wav --program 2 --state-out out/program.state
+
+    # Pd's extra objects and abstractions; a window the patch computes at load from the rate.
+    for name in "$work/$platform"/bundles/Extra-*.vst3; do
+        name=$(basename "$name" .vst3)
+        check "$platform" "extra-$name" render "bundles/$name.vst3" "$signal" "out/$name.wav"
+    done
+    for size in 44100 48000 96000; do
+        check "$platform" "rate-$size" render bundles/WindowAtLoad.vst3 "$signal" "out/window-$size.wav" --rate "$size"
+    done
 
     # The console of a faulty configuration and patch.
     check "$platform" console-info info bundles/Broken.vst3

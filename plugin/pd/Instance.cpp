@@ -40,6 +40,7 @@ Instance::~Instance()
         if (receiver != nullptr)
             pd_free (receiver);
 
+    libpd_multi_clear_standard_path();
     libpd_free_instance (instance);
 }
 
@@ -59,6 +60,12 @@ void Instance::receiveMessage (const std::string&, const std::string&, const std
 void Instance::processMessages() {}
 
 //==============================================================================
+void Instance::addStandardPath (const std::string& folder)
+{
+    const auto scope = makeCurrent();
+    libpd_multi_add_standard_path (folder.c_str());
+}
+
 void Instance::openPatch (const std::string& directory, const std::string& fileName)
 {
     const auto scope = makeCurrent();
@@ -72,6 +79,7 @@ void Instance::closePatch()
 
     const auto scope = makeCurrent();
     libpd_closefile (patch);
+    libpd_multi_run_out_clocks();
     patch = nullptr;
 }
 
@@ -92,6 +100,12 @@ void Instance::startDsp()
 void Instance::stopDsp()
 {
     sendMessage ("pd", "dsp", { Atom (0.0f) });
+}
+
+int Instance::getEngineSampleRate() const
+{
+    const auto scope = makeCurrent();
+    return static_cast<int> (sys_getsr());
 }
 
 bool Instance::processDsp (int numSamples, int numInputs, const float* const* inputs,

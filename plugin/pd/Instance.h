@@ -90,7 +90,15 @@ public:
     /** Makes this engine instance current on the calling thread until the scope ends. */
     [[nodiscard]] EngineScope makeCurrent() const noexcept  { return EngineScope (instance); }
 
+    /** Adds a folder to this instance's standard search path, as Pd's extra
+        folder is: the patch's own folder and its declared paths come first.
+    */
+    void addStandardPath (const std::string& folder);
+
     void openPatch (const std::string& directory, const std::string& fileName);
+    /** Also lets the engine's clocks run out: what the patch leaves to free
+        later is freed now, not on the audio thread.
+    */
     void closePatch();
     bool hasPatch() const noexcept  { return patch != nullptr; }
 
@@ -103,6 +111,8 @@ public:
     void prepareDsp (int numInputs, int numOutputs, double sampleRate, int maximumBlockSize);
     void startDsp();
     void stopDsp();
+    /** The rate the engine runs at now, as [samplerate~] reports it. */
+    int getEngineSampleRate() const;
 
     /** Returns true when the block delay had to grow for this block. */
     bool processDsp (int numSamples, int numInputs, const float* const* inputs,

@@ -1,7 +1,19 @@
 #include "libpd_multi.h"
 
 #include <pthread.h>
+#include <s_stuff.h>
 #include <z_libpd.h>
+
+/* Pd's extra objects, compiled into the engine (all but pd~). */
+void bob_tilde_setup (void);
+void bonk_tilde_setup (void);
+void choice_setup (void);
+void fiddle_tilde_setup (void);
+void loop_tilde_setup (void);
+void lrshift_tilde_setup (void);
+void pique_setup (void);
+void sigmund_tilde_setup (void);
+void stdout_setup (void);
 
 static t_class* libpd_multi_receiver_class;
 static t_class* libpd_multi_midi_class;
@@ -207,6 +219,22 @@ static void libpd_multi_create_classes (void)
     sys_unlock();
 }
 
+/* Classes are the process's: registered once, they exist in every instance. */
+static void libpd_multi_setup_extra_objects (void)
+{
+    sys_lock();
+    bob_tilde_setup();
+    bonk_tilde_setup();
+    choice_setup();
+    fiddle_tilde_setup();
+    loop_tilde_setup();
+    lrshift_tilde_setup();
+    pique_setup();
+    sigmund_tilde_setup();
+    stdout_setup();
+    sys_unlock();
+}
+
 static void libpd_multi_setup_once (void)
 {
     libpd_set_noteonhook (libpd_multi_noteon);
@@ -220,6 +248,9 @@ static void libpd_multi_setup_once (void)
 
     libpd_set_verbose (0);
     libpd_init();
+    /* libpd turns Pd's standard path off; each instance sets its own. */
+    sys_usestdpath = 1;
+    libpd_multi_setup_extra_objects();
     libpd_multi_create_classes();
     libpd_multi_send_init();
     libpd_set_verbose (4);
@@ -299,4 +330,35 @@ t_pd* libpd_multi_print_create (void* owner, t_libpd_multi_printhook printhook)
     x->x_owner = owner;
     x->x_hook = printhook;
     return &x->x_obj.ob_pd;
+}
+
+/* ---- standard path ---- */
+
+void libpd_multi_add_standard_path (const char* folder)
+{
+    sys_lock();
+    STUFF->st_staticpath = namelist_append (STUFF->st_staticpath, folder, 0);
+    sys_unlock();
+}
+
+/* The engine does not free it with its instance. */
+void libpd_multi_clear_standard_path (void)
+{
+    sys_lock();
+    namelist_free (STUFF->st_staticpath);
+    STUFF->st_staticpath = NULL;
+    sys_unlock();
+}
+
+/* ---- clocks ---- */
+
+/* A closed patch's editors free themselves a second later, on a clock; run
+   out now, that is not on the audio thread. The clocks left are few. */
+void libpd_multi_run_out_clocks (void)
+{
+    int maximumTicks = 100000;
+    sys_lock();
+    while (pd_this->pd_clock_setlist != NULL && maximumTicks-- > 0)
+        sched_tick();
+    sys_unlock();
 }

@@ -52,6 +52,16 @@ t_pd* libpd_multi_midi_create (void* owner,
 
 t_pd* libpd_multi_print_create (void* owner, t_libpd_multi_printhook printhook);
 
+/* The current instance's standard search path, where Pd keeps its extra folder:
+   searched after the patch's own folder, its declared paths and the search
+   path, and the base of [declare -stdpath] and -stdlib. */
+void libpd_multi_add_standard_path (const char* folder);
+void libpd_multi_clear_standard_path (void);
+
+/* Advances the current instance's time until no clock is set (within a bound):
+   what a closed patch left to do later is done now. */
+void libpd_multi_run_out_clocks (void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,6 +3,7 @@
 #include "PatchLint.h"
 
 #include <HostedPlugin.h>
+#include <LoadFailures.h>
 #include <TarvelinConsole.h>
 
 #include <iostream>
@@ -13,8 +14,9 @@ juce::ConsoleApplication::Command CheckCommand::create()
              "check BUNDLE [--strict]",
              "Prints the plug-in's console errors and the patch's warnings; exit status 1 when there are errors",
              "    Loads the plug-in, prepares it at 48000 Hz with blocks of 512, plays one block of\n"
-             "    silence and prints the console's Fatal and Error messages, one a line. Prints\n"
-             "    nothing and exits with 0 when there are none.\n"
+             "    silence and prints the console's Fatal and Error messages, one a line, each\n"
+             "    once; then the objects the patch could not create and the files it could not\n"
+             "    open. Prints nothing and exits with 0 when there are none.\n"
              "    Then warns of connections that failed while the patch loaded and of objects\n"
              "    that hear nothing because the configuration lacks a line (playhead, midiin,\n"
              "    midiout), with the line to add.\n"
@@ -44,20 +46,28 @@ void CheckCommand::run (const juce::ArgumentList& argumentList)
         CommandArguments::fail (plugin->getBundle().getName() + " is not a Tarvelin plug-in: its module has no console");
 
     plugin->playSilentBlock();
-    int numErrors = 0;
+    const auto console = plugin->readConsole();
+    juce::StringArray errors;
 
-    for (const auto& message : plugin->readConsole())
-    {
-        // Fatal is more severe than Error and counts too.
+    // Fatal is more severe than Error and counts too.
+    for (const auto& message : console)
         if (message.level <= (int) TarvelinConsoleLevel::error)
-        {
-            std::cout << message.levelName << ": " << message.text << "\n";
-            ++numErrors;
-        }
-    }
+            errors.addIfNotAlreadyThere (message.levelName + ": " + message.text);
+
+    for (const auto& error : errors)
+        std::cout << error << "\n";
+
+    const LoadFailures failures (console);
+
+    for (const auto& object : failures.getUncreatedObjects())
+        std::cout << "Could not create: " << object << "\n";
+
+    for (const auto& file : failures.getUnopenedFiles())
+        std::cout << "Could not open: " << file << "\n";
 
     const auto warnings = printWarnings (*plugin);
     std::cout.flush();
+    int numErrors = errors.size();
 
     if (strict)
         numErrors += warnings;

@@ -10,10 +10,14 @@
 juce::ConsoleApplication::Command NewCommand::create()
 {
     return { "new",
-             "new NAME --patch P.pd --config C.txt [--into DIR] [--module M] [--force]",
+             "new NAME --patch P.pd --config C.txt [--with PATH]... [--into DIR] [--module M] [--force]",
              "Makes the plug-in bundle NAME.vst3 from the module, a patch and a configuration",
              "    The bundle holds a real copy of the module, renamed NAME.so, with copies of the\n"
-             "    patch and the configuration beside it as NAME.pd and NAME.txt.\n"
+             "    patch and the configuration beside it as NAME.pd and NAME.txt, and the\n"
+             "    abstractions the patch loads from its folder (and from the sub-folders its\n"
+             "    [declare -path] names) at their places beside it.\n"
+             "    --with PATH   a file or folder the patch reads at run time, copied beside it\n"
+             "                  (at its place when it lies in the patch's folder); repeatable\n"
              "    --into DIR    where to make it (default ~/.vst3, made when missing)\n"
              "    --module M    the module to copy, a bundle or its .so (default: the one built\n"
              "                  or installed with this tool for the configuration's type: for\n"
@@ -43,6 +47,7 @@ void NewCommand::run (const juce::ArgumentList& argumentList)
     const auto into = arguments.takeOption ("--into");
     const auto module = arguments.takeOption ("--module");
     const bool replaceExisting = arguments.takeFlag ("--force");
+    const auto carried = arguments.takeRepeatedOption ("--with");
     arguments.refuseLeftovers();
 
     if (const auto nameCheck = PluginBundle::checkName (name); nameCheck.failed())
@@ -54,10 +59,13 @@ void NewCommand::run (const juce::ArgumentList& argumentList)
     const auto folder = into.has_value() ? CommandArguments::resolve (*into)
                                          : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3");
     const auto configurationFile = CommandArguments::resolve (*configuration);
-    const PluginBundle::Sources sources { module.has_value() ? CommandArguments::resolve (*module)
-                                                             : ModuleChoice::choose (getDefaultModules(), configurationFile),
-                                          CommandArguments::resolve (*patch),
-                                          configurationFile };
+    PluginBundle::Sources sources { module.has_value() ? CommandArguments::resolve (*module)
+                                                       : ModuleChoice::choose (getDefaultModules(), configurationFile),
+                                    CommandArguments::resolve (*patch),
+                                    configurationFile, {} };
+
+    for (const auto& path : carried)
+        sources.carried.add (CommandArguments::resolve (path));
 
     if (const auto sourcesCheck = PluginBundle::checkSources (sources); sourcesCheck.failed())
         CommandArguments::fail (sourcesCheck.getErrorMessage());

@@ -4,6 +4,7 @@
 
 #include <MidiSequenceFile.h>
 #include <ReadAheadReader.h>
+#include <TarvelinConsole.h>
 #include <WriteBehindWriter.h>
 
 #include <cmath>
@@ -64,7 +65,11 @@ juce::ConsoleApplication::Command RenderCommand::create()
              "    --bpm B              give the plug-in a play head at B beats per minute in 4/4\n"
              "    --playing            the play head plays (its position follows the render);\n"
              "                         without it the transport stands at the start\n"
-             "    The state is restored first, then the program chosen, then the parameters set.\n",
+             "    --console            print the whole console on stderr afterwards, not only\n"
+             "                         its Fatal and Error messages\n"
+             "    The state is restored first, then the program chosen, then the parameters set.\n"
+             "    Afterwards the console's Fatal and Error messages since the plug-in was loaded\n"
+             "    are printed on stderr, one a line.\n",
              run };
 }
 
@@ -115,6 +120,18 @@ void RenderCommand::run (const juce::ArgumentList& argumentList)
 
     if (options.stateOut.has_value())
         saveState (plugin->getInstance(), *options.stateOut);
+
+    printConsole (*plugin, options.wholeConsole);
+}
+
+// From the load on: the patch opened again at the render's rate reports its load again.
+void RenderCommand::printConsole (const HostedPlugin& plugin, bool wholeConsole)
+{
+    for (const auto& message : plugin.readConsole())
+        if (wholeConsole || message.level <= (int) TarvelinConsoleLevel::error)
+            std::cerr << message.levelName << ": " << message.text << "\n";
+
+    std::cerr.flush();
 }
 
 OfflineRenderer::Result RenderCommand::render (HostedPlugin& plugin, WavReader& input, WavWriter& output,
@@ -202,6 +219,7 @@ RenderCommand::Options RenderCommand::takeOptions (CommandArguments& arguments)
     options.stateIn = takeFile (arguments, "--state-in");
     options.stateOut = takeFile (arguments, "--state-out");
     options.transport = takeTransport (arguments);
+    options.wholeConsole = arguments.takeFlag ("--console");
     return options;
 }
 

@@ -26,6 +26,7 @@ private:
         std::optional<int> program;            // from 1
         std::optional<juce::File> midiIn, midiOut, stateIn, stateOut;
         std::optional<RenderPlayHead::Transport> transport;
+        bool wholeConsole = false;             // every level, not only the errors
     };
 
     static void run (const juce::ArgumentList& arguments);
@@ -45,4 +46,5 @@ private:
                                                  OfflineRenderer::Settings settings);
     static int lengthInSamples (double seconds, double sampleRate);
     static void saveState (juce::AudioPluginInstance& instance, const juce::File& file);
+    static void printConsole (const HostedPlugin& plugin, bool wholeConsole);
 };

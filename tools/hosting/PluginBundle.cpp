@@ -1,4 +1,5 @@
 #include "PluginBundle.h"
+#include "PatchAbstractions.h"
 
 #if JUCE_WINDOWS
 namespace
@@ -120,6 +121,10 @@ juce::Result PluginBundle::checkSources (const Sources& sources)
 {
     const auto module = findModuleFile (sources.module);
 
+    for (const auto& carried : sources.carried)
+        if (! carried.exists())
+            return juce::Result::fail ("Can't find " + carried.getFullPathName() + " to carry along");
+
     if (! module.existsAsFile())
         return juce::Result::fail ("Can't find the module " + module.getFullPathName());
 
@@ -178,6 +183,67 @@ juce::Result PluginBundle::create (const juce::String& name, const Sources& sour
         }
     }
 
+    auto copied = copyResources (sourceModule, bundle);
+
+    if (copied.wasOk())
+        copied = copyPatchFiles (sources, bundle);
+
+    if (copied.failed())
+    {
+        bundle.folder.deleteRecursively();
+        return copied;
+    }
+
     bundle.getModuleFile().setExecutePermission (true);
     return juce::Result::ok();
+}
+
+juce::File PluginBundle::getResourcesFolder() const
+{
+    return getModuleFile().getParentDirectory().getSiblingFile ("Resources");
+}
+
+// What the module's bundle carries beside the module (Pd's extra abstractions)
+// goes into the new bundle too; a module without a bundle has none.
+juce::Result PluginBundle::copyResources (const juce::File& sourceModule, const PluginBundle& bundle)
+{
+    const auto resources = sourceModule.getParentDirectory().getSiblingFile ("Resources");
+
+    if (! resources.isDirectory())
+        return juce::Result::ok();
+
+    if (! resources.copyDirectoryTo (bundle.getResourcesFolder()))
+        return juce::Result::fail ("Can't copy " + resources.getFullPathName() + " to " + bundle.getResourcesFolder().getFullPathName());
+
+    return juce::Result::ok();
+}
+
+juce::Result PluginBundle::copyPatchFiles (const Sources& sources, const PluginBundle& bundle)
+{
+    const auto patchFolder = sources.patch.getParentDirectory();
+    const auto bundlePatchFolder = bundle.getPatchFile().getParentDirectory();
+    auto files = PatchAbstractions::find (sources.patch);
+    files.addArray (sources.carried);
+
+    for (const auto& file : files)
+    {
+        const auto place = file.isAChildOf (patchFolder) ? file.getRelativePathFrom (patchFolder) : file.getFileName();
+
+        if (auto result = copyFileOrFolder (file, bundlePatchFolder.getChildFile (place)); result.failed())
+            return result;
+    }
+
+    return juce::Result::ok();
+}
+
+juce::Result PluginBundle::copyFileOrFolder (const juce::File& source, const juce::File& destination)
+{
+    if (auto result = destination.getParentDirectory().createDirectory(); result.failed())
+        return juce::Result::fail ("Can't make " + destination.getParentDirectory().getFullPathName() + ": " + result.getErrorMessage());
+
+    if (source.isDirectory())
+        return source.copyDirectoryTo (destination) ? juce::Result::ok()
+                                                    : juce::Result::fail ("Can't copy " + source.getFullPathName() + " to " + destination.getFullPathName());
+
+    return copyFile (source, destination);
 }

@@ -18,6 +18,7 @@ public:
         juce::File module;          // a bundle folder or the module file inside one
         juce::File patch;
         juce::File configuration;
+        juce::Array<juce::File> carried {};     // files and folders the patch reads at run time
     };
 
     /** A bundle folder, or a module file on its own. */
@@ -31,6 +32,8 @@ public:
     juce::File getFileForHosts() const;
     juce::File getPatchFile() const;
     juce::File getConfigurationFile() const;
+    /** Contents/Resources, which holds Pd's extra abstractions. */
+    juce::File getResourcesFolder() const;
 
     /** Fails with the reason when the name can't be a plug-in's: it must make a
         file name that is valid on Linux and on Windows.
@@ -42,6 +45,9 @@ public:
 
     /** Makes NAME.vst3 in the folder from copies of the sources. An existing
         bundle of that name is refused, or replaced when replaceExisting is true.
+        The abstractions the patch loads from its folder go beside it, and so do
+        the carried files and folders: at the same place relative to the patch
+        when they lie in its folder, otherwise by their name.
     */
     static juce::Result create (const juce::String& name, const Sources& sources,
                                 const juce::File& intoFolder, bool replaceExisting);
@@ -50,6 +56,9 @@ private:
     /** The module file of a bundle folder; a module file is returned as it is. */
     static juce::File findModuleFile (const juce::File& bundleOrModule);
     static juce::Result copyFile (const juce::File& source, const juce::File& destination);
+    static juce::Result copyResources (const juce::File& sourceModule, const PluginBundle& bundle);
+    static juce::Result copyPatchFiles (const Sources& sources, const PluginBundle& bundle);
+    static juce::Result copyFileOrFolder (const juce::File& source, const juce::File& destination);
 
     juce::File folder;
 
