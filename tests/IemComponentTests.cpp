@@ -214,14 +214,15 @@ protected:
         takeConsole();
     }
 
+    // At the rate the patch was opened at, so that it is not opened again under the components.
     void runFor (double seconds)
     {
-        processor->prepareToPlay (48000.0, 64);
+        processor->prepareToPlay (44100.0, 64);
         const auto channels = std::max (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
         juce::AudioBuffer<float> buffer (channels, 64);
         juce::MidiBuffer midi;
 
-        for (int block = 0; block < (int) (seconds * 48000.0 / 64.0); ++block)
+        for (int block = 0; block < (int) (seconds * 44100.0 / 64.0); ++block)
         {
             buffer.clear();
             processor->processBlock (buffer, midi);
@@ -317,8 +318,9 @@ TEST_F (IemComponent, TheBangsDiscVanishesUntilTheObjectHasTheClick)
     const auto centre = centreOf (component);
     const auto showsDisc = [&] { return render (component).getPixelAt (centre.x, centre.y) == foreground; };
 
-    // While the host processes, the click waits for the next block.
-    processor->prepareToPlay (48000, 64);
+    // While the host processes, the click waits for the next block (at the
+    // patch's own rate, so that it is not opened again under the component).
+    processor->prepareToPlay (44100, 64);
     click (component, centre);
     EXPECT_TRUE (showsDisc());
 

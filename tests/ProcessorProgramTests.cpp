@@ -253,6 +253,12 @@ TEST_F (Programs, AProgramChosenBeforeTheFirstPreparationReachesThePatchOpenedAg
     processor->prepareToPlay (96000.0, 64);
     processor->setCurrentProgram (2);
 
+    // While the host processes, the program waits for the next block.
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+
     EXPECT_EQ (takeProgramPrints(), (Texts { "program: 2", "program: 2", "program: 3" }));
 }
 
