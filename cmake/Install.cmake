@@ -3,10 +3,13 @@
 # cmake -DPREFIX=... -P cmake/Uninstall.cmake removes them again.
 install(TARGETS tarvelin RUNTIME DESTINATION bin)
 
-# A bundle holds only its module file: NAME.vst3/Contents/<machine>-linux/NAME.so.
+# A bundle holds its module file, NAME.vst3/Contents/<machine>-linux/NAME.so,
+# and Pd's extra abstractions, which tarvelin new copies into every plug-in.
 function(tarvelin_install_module target bundleName)
     install(FILES "$<TARGET_FILE:${target}>"
             DESTINATION "lib/tarvelin/${bundleName}.vst3/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux")
+    install(FILES ${TARVELIN_PD_EXTRA_ABSTRACTIONS}
+            DESTINATION "lib/tarvelin/${bundleName}.vst3/Contents/Resources/extra")
 endfunction()
 tarvelin_install_module(Tarvelin_VST3 Tarvelin)
 tarvelin_install_module(TarvelinInstrument_VST3 TarvelinInstrument)

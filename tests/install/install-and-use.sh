@@ -22,6 +22,14 @@ cd "$work"
 cmp "$prefix/lib/tarvelin/Tarvelin.vst3/Contents/$(uname -m)-linux/Tarvelin.so" \
     "plugins/Gain.vst3/Contents/$(uname -m)-linux/Gain.so"
 "$prefix/bin/tarvelin" check --strict plugins/Gain.vst3
+[ -f "plugins/Gain.vst3/Contents/Resources/extra/rev3~.pd" ] \
+    || { echo "the plug-in made by the installed tool lacks Pd's extra abstractions"; exit 1; }
+
+# An instrument's configuration takes the installed instrument module.
+"$prefix/bin/tarvelin" new PolySynth --patch "$source/examples/PolySynth.pd" \
+    --config "$source/examples/PolySynth.txt" --into plugins
+cmp "$prefix/lib/tarvelin/TarvelinInstrument.vst3/Contents/$(uname -m)-linux/TarvelinInstrument.so" \
+    "plugins/PolySynth.vst3/Contents/$(uname -m)-linux/PolySynth.so"
 
 cmake -DPREFIX="$prefix" -P "$source/cmake/Uninstall.cmake" >/dev/null
 [ ! -e "$prefix/bin/tarvelin" ] && [ ! -e "$prefix/lib/tarvelin" ] \
