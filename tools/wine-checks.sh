@@ -218,6 +218,10 @@ expect_same() {
         printf '  same     %s\n' "$3"
     else
         printf '  DIFFERS  %s\n' "$3"
+        # A text tells how it differs, so that a failure in CI can be read from its log.
+        if grep -Iq . "$1" "$2" 2>/dev/null; then
+            diff "$1" "$2" | head -n 20 | sed 's/^/           /'
+        fi
         failures=$((failures + 1))
     fi
 }
