@@ -411,14 +411,15 @@ std::vector<float> TarvelinAudioProcessor::getParameterValues() const
     return values;
 }
 
-// Only what differs is set again, and the host told.
+// Only what differs is set again, and the host told after what the patch set
+// while it loaded, so that the host ends with these values.
 void TarvelinAudioProcessor::setParameterValues (const std::vector<float>& values)
 {
     const auto& parameters = getParameters();
 
     for (size_t i = 0; i < values.size() && i < (size_t) parameters.size(); ++i)
         if (parameters[(int) i]->getValue() != values[i])
-            parameters[(int) i]->setValueNotifyingHost (values[i]);
+            hostNotifier.setValue (*parameters[(int) i], values[i]);
 }
 
 // The patch that opened a gesture is gone: the host must not wait for its end.

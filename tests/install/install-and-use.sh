@@ -15,7 +15,10 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 if [ -f "$work/manifest" ]; then cp "$work/manifest" "$manifest"; else rm -f "$manifest"; fi
 
 cd "$work"
-"$prefix/bin/tarvelin" --help | grep -qF "$prefix/lib/tarvelin/Tarvelin.vst3" \
+# The whole help first: grep -q stops reading at the match, and the tool's
+# broken pipe would fail the pipeline now and then.
+help=$("$prefix/bin/tarvelin" --help)
+grep -qF "$prefix/lib/tarvelin/Tarvelin.vst3" <<<"$help" \
     || { echo "the installed tool does not take the installed module"; exit 1; }
 "$prefix/bin/tarvelin" new Gain --patch "$source/docs/examples/Gain.pd" \
     --config "$source/docs/examples/Gain.txt" --into plugins
