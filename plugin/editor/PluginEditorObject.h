@@ -44,6 +44,9 @@ public:
     float getValueOriginal() const noexcept;
 
 protected:
+    /** Sends a value as it is, without the range. */
+    void sendValue (float newValue);
+
     pd::Gui gui;
     std::atomic<bool> edited { false };
     float value;
@@ -51,8 +54,6 @@ protected:
     float maximum;
 
 private:
-    void sendValue (float newValue);
-
     TarvelinEditorMouseManager& mouseManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditorObject)

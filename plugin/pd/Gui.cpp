@@ -276,6 +276,30 @@ int Gui::getNumberOfSteps() const
     return readOr (0, [this] { return behaviourOf (type).steps (*getObject()); });
 }
 
+bool Gui::isLogarithmic() const
+{
+    if (type != Type::SliderHorizontal && type != Type::SliderVertical)
+        return false;
+
+    return readOr (false, [this] { return as<t_slider> (*getObject()).x_lin0_log1 != 0; });
+}
+
+bool Gui::isSteadyOnClick() const
+{
+    if (type != Type::SliderHorizontal && type != Type::SliderVertical)
+        return false;
+
+    return readOr (false, [this] { return as<t_slider> (*getObject()).x_steady != 0; });
+}
+
+float Gui::getNonZeroValue() const
+{
+    if (type != Type::Toggle)
+        return 1.0f;
+
+    return readOr (1.0f, [this] { return static_cast<float> (as<t_toggle> (*getObject()).x_nonzero); });
+}
+
 int Gui::getFontSize() const
 {
     return readOr (0, [this] { return behaviourOf (type).fontSize (*getObject(), getCanvas()); });

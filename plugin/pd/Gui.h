@@ -48,6 +48,13 @@ public:
     float getMinimum() const;
     float getMaximum() const;
     int getNumberOfSteps() const;
+
+    /** A slider set to its logarithmic scale; false for every other type. */
+    bool isLogarithmic() const;
+    /** A slider whose knob stays where it is when clicked; false for every other type. */
+    bool isSteadyOnClick() const;
+    /** What a toggle sends when switched on; 1 for every other type. */
+    float getNonZeroValue() const;
     int getFontSize() const;
 
     /** The object's text as the patch stores it (a comment's words). */
