@@ -3,6 +3,7 @@
 #include "NamedCases.h"
 
 #include "editor/GuiComment.h"
+#include "editor/GuiLabel.h"
 #include "editor/GuiSliderHorizontal.h"
 #include "editor/GuiToggle.h"
 #include "editor/TarvLookAndFeel.h"
@@ -230,17 +231,19 @@ INSTANTIATE_TEST_SUITE_P (Patches, EditorFrameOfPatch, testing::Values (
     nameOf<FrameCase>);
 
 //==============================================================================
+// Each IEM object's label follows it; a comment has none.
 TEST_F (EditorFrame, StacksTheBackgroundTheObjectsInThePatchsOrderAndTheFlower)
 {
     writeQuarters (folder.getChildFile ("back.png"));
     start ("image back.png\n");
     auto& frame = open();
 
-    const std::vector<std::type_index> expected { typeid (juce::DrawableImage), typeid (GuiToggle),
-                                                  typeid (GuiSliderHorizontal), typeid (PluginEditorObject),
+    const std::vector<std::type_index> expected { typeid (juce::DrawableImage), typeid (GuiToggle), typeid (GuiLabel),
+                                                  typeid (GuiSliderHorizontal), typeid (GuiLabel),
+                                                  typeid (PluginEditorObject), typeid (GuiLabel),
                                                   typeid (GuiComment), typeid (TarvelinEditorButton) };
     EXPECT_EQ (childTypes (frame), expected);
-    EXPECT_EQ (frame.getChildComponent (5)->getPosition(), juce::Point<int> (3, 3));
+    EXPECT_EQ (frame.getChildComponent (8)->getPosition(), juce::Point<int> (3, 3));
 
     for (const auto index : { toggle, slider, vuMeter, comment })
         EXPECT_EQ (objectAt (frame, index).getBounds(), guiAt (index).getBounds()) << index;

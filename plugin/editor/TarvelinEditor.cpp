@@ -122,6 +122,9 @@ void TarvelinEditor::timerCallback()
 
     for (auto* object : objects)
         object->update();
+
+    for (auto* label : labels)
+        label->update();
 }
 
 //==============================================================================
@@ -151,9 +154,15 @@ void TarvelinEditor::showBackground()
 
 void TarvelinEditor::createObjects()
 {
+    // Each label lies over its object, under the objects that follow it.
     for (const auto& gui : processor.getPatch().getGuis())
+    {
         if (auto* object = objects.add (PluginEditorObject::createTyped (*this, gui)))
             addAndMakeVisible (object);
+
+        if (gui.canHaveLabel())
+            addChildComponent (labels.add (std::make_unique<GuiLabel> (gui)));
+    }
 }
 
 void TarvelinEditor::drawMessage (juce::Graphics& g, const juce::String& text) const

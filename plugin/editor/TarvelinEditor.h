@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GuiLabel.h"
 #include "PluginEditorObject.h"
 #include "TarvelinEditorButton.h"
 #include "TarvelinEditorInteractionManager.h"
@@ -54,6 +55,7 @@ private:
 
     TarvelinAudioProcessor& processor;
     juce::OwnedArray<PluginEditorObject> objects;
+    juce::OwnedArray<GuiLabel> labels;
     TarvelinEditorButton button;
     juce::DrawableImage background;
 

@@ -28,6 +28,14 @@ namespace
         t_float a_toggle;
         t_float a_draghi;
         t_float a_draglo;
+        t_symbol* a_label;
+        t_symbol* a_symfrom;
+        t_symbol* a_symto;
+        t_binbuf* a_revertbuf;
+        int a_dragindex;
+        int a_fontsize;
+        unsigned int a_shift : 1;
+        unsigned int a_wherelabel : 2;
     };
 
     template <typename Structure>
@@ -142,6 +150,18 @@ namespace
     int iemFont (const t_object& object, t_glist*)  { return as<t_iemgui> (object).x_fontsize + 2; }
     int canvasFont (const t_object&, t_glist* canvas)  { return glist_fontheight (canvas); }
 
+    // An atom box's own font size, when it has one, else its canvas's.
+    int atomFontSize (const t_object& object, t_glist* canvas)
+    {
+        const auto own = as<AtomBox> (object).a_fontsize;
+        return own != 0 ? own : glist_getfont (canvas);
+    }
+
+    int atomFont (const t_object& object, t_glist* canvas)
+    {
+        return sys_zoomfontheight (atomFontSize (object, canvas), 1, 0);
+    }
+
     struct Colours
     {
         juce::Colour foreground, background;
@@ -210,8 +230,8 @@ namespace
         { noValue,      noRange,                noSteps,     iemFont,    iemColours, panelBounds },      // Panel
         { noValue,      noRange,                noSteps,     iemFont,    iemColours, engineBounds },     // VuMeter
         { noValue,      noRange,                noSteps,     canvasFont, noColours,  commentBounds },    // Comment
-        { atomValue,    dragRange,              atomSteps,   canvasFont, noColours,  atomBounds },       // AtomNumber
-        { noValue,      noRange,                noSteps,     canvasFont, noColours,  atomBounds }        // AtomSymbol
+        { atomValue,    dragRange,              atomSteps,   atomFont,   noColours,  atomBounds },       // AtomNumber
+        { noValue,      noRange,                noSteps,     atomFont,   noColours,  atomBounds }        // AtomSymbol
     };
 
     static_assert (std::size (behaviours) == static_cast<size_t> (Type::AtomSymbol) + 1);
@@ -219,6 +239,61 @@ namespace
     const Behaviour& behaviourOf (Type type) noexcept
     {
         return behaviours[static_cast<size_t> (type)];
+    }
+
+    //==============================================================================
+    bool isAtomBox (Type type) noexcept
+    {
+        return type == Type::AtomNumber || type == Type::AtomSymbol;
+    }
+
+    bool isIem (Type type) noexcept
+    {
+        return type != Type::Invalid && type != Type::Comment && ! isAtomBox (type);
+    }
+
+    // Pure Data shows no label for these.
+    std::string labelText (const t_symbol* label)
+    {
+        if (label == nullptr || label == &s_ || std::string (label->s_name) == "empty")
+            return {};
+
+        return label->s_name;
+    }
+
+    // The label's text begins to the right of its place, its middle at its height.
+    Gui::Label iemLabel (const t_object& object, t_glist* canvas, juce::Point<int> editorOffset)
+    {
+        const auto& header = as<t_iemgui> (object);
+        const juce::Point<int> corner { text_xpix (const_cast<t_object*> (&object), canvas),
+                                        text_ypix (const_cast<t_object*> (&object), canvas) };
+
+        return { labelText (header.x_lab), corner + juce::Point<int> (header.x_ldx, header.x_ldy) + editorOffset,
+                 true, header.x_fontsize, opaque (header.x_lcol) };
+    }
+
+    enum AtomLabelSide { atomLabelLeft, atomLabelRight, atomLabelAbove, atomLabelBelow };
+
+    // The label's top left, beside the box as Pd's gatom places it.
+    Gui::Label atomLabel (const t_object& object, t_glist* canvas, juce::Rectangle<int> box)
+    {
+        const auto& atom = as<AtomBox> (object);
+        const auto fontSize = atomFontSize (object, canvas);
+        const auto text = atom.a_label != nullptr ? labelText (canvas_realizedollar (canvas, atom.a_label)) : std::string();
+        const auto right = box.getRight() - 1, bottom = box.getBottom() - 1;
+        juce::Point<int> position;
+
+        switch (atom.a_wherelabel)
+        {
+            case atomLabelLeft:
+                position = { box.getX() - 3 - (int) text.size() * sys_zoomfontwidth (fontSize, 1, 0), box.getY() + 2 };
+                break;
+            case atomLabelRight:  position = { right + 2, box.getY() + 2 }; break;
+            case atomLabelAbove:  position = { box.getX() - 1, box.getY() - 1 - sys_zoomfontheight (fontSize, 1, 0) }; break;
+            default:              position = { box.getX() - 1, bottom + 3 }; break;
+        }
+
+        return { text, position, false, sys_hostfontsize (fontSize, 1), juce::Colours::black };
     }
 }
 
@@ -303,6 +378,30 @@ float Gui::getNonZeroValue() const
 int Gui::getFontSize() const
 {
     return readOr (0, [this] { return behaviourOf (type).fontSize (*getObject(), getCanvas()); });
+}
+
+bool Gui::canHaveLabel() const noexcept
+{
+    return isIem (type) || isAtomBox (type);
+}
+
+Gui::Label Gui::getLabel() const
+{
+    if (! canHaveLabel())
+        return {};
+
+    // The engine's rectangle, in the editor's coordinates like the object's own.
+    const auto box = Object::getBounds();
+
+    return readOr (Label(), [this, box]
+    {
+        auto* canvas = getCanvas();
+
+        if (isAtomBox (type))
+            return atomLabel (*getObject(), canvas, box);
+
+        return iemLabel (*getObject(), canvas, { -canvas->gl_xmargin - 1, -canvas->gl_ymargin - 1 });
+    });
 }
 
 std::string Gui::getText() const

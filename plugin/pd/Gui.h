@@ -32,6 +32,24 @@ public:
         AtomSymbol
     };
 
+    /** A label as the patch shows it beside its object. */
+    struct Label
+    {
+        std::string text;            // empty when the object shows none
+        juce::Point<int> position;   // in the editor's coordinates, like the bounds
+        bool centred = false;        // the text's left middle lies at position, else its top left
+        int fontSize = 0;            // the font's em, in pixels
+        juce::Colour colour;
+
+        bool operator== (const Label& other) const
+        {
+            return text == other.text && position == other.position && centred == other.centred
+                && fontSize == other.fontSize && colour == other.colour;
+        }
+
+        bool operator!= (const Label& other) const  { return ! operator== (other); }
+    };
+
     Gui (t_object* object, const Patch& patch);
 
     Type getType() const noexcept  { return type; }
@@ -56,6 +74,12 @@ public:
     /** What a toggle sends when switched on; 1 for every other type. */
     float getNonZeroValue() const;
     int getFontSize() const;
+
+    /** Whether the type has a label: the IEM objects and the atom boxes. */
+    bool canHaveLabel() const noexcept;
+
+    /** The label now, as the patch last set it; no text for every other type. */
+    Label getLabel() const;
 
     /** The object's text as the patch stores it (a comment's words). */
     std::string getText() const;
