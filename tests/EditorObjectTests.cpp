@@ -11,6 +11,7 @@
 #include "editor/GuiSliderHorizontal.h"
 #include "editor/GuiSliderVertical.h"
 #include "editor/GuiToggle.h"
+#include "editor/GuiVuMeter.h"
 #include "editor/PluginEditorObject.h"
 #include "editor/TarvelinEditorMouseManager.h"
 
@@ -281,7 +282,7 @@ TEST_F (EditorObject, EveryKindOfObjectGetsItsOwnComponent)
     const std::vector<std::string> expected {
         typeid (GuiBang).name(), typeid (GuiSliderHorizontal).name(), typeid (GuiSliderVertical).name(),
         typeid (GuiToggle).name(), typeid (GuiNumber).name(), typeid (GuiRadioHorizontal).name(),
-        typeid (GuiRadioVertical).name(), typeid (GuiPanel).name(), typeid (PluginEditorObject).name(),
+        typeid (GuiRadioVertical).name(), typeid (GuiPanel).name(), typeid (GuiVuMeter).name(),
         typeid (GuiComment).name(), typeid (GuiComment).name(), typeid (GuiAtomNumber).name(),
         typeid (GuiAtomNumber).name(), typeid (GuiAtomSymbol).name() };
     EXPECT_EQ (classes, expected);

@@ -512,22 +512,22 @@ TEST_P (SliderDrags, SendOneValuePerEventInsideOneEdition)
     EXPECT_FLOAT_EQ (patchValue (c.object), c.sent.back());
 }
 
-// The track is 121 pixels long, from x = 4 (y = 124 upwards); without shift
+// The track is 121 pixels long, from x = 3 (y = 124 upwards); without shift
 // a value lies on a whole pixel of it, as in Pure Data.
 INSTANTIATE_TEST_SUITE_P (Positions, SliderDrags, testing::Values (
     SliderDrag { sliderHorizontal, { 2 }, { 0.0f } },
     SliderDrag { sliderHorizontal, { 126 }, { 127.0f } },
-    SliderDrag { sliderHorizontal, { 64 }, { linearAt (60) } },
-    SliderDrag { sliderHorizontal, { 33, 95 }, { linearAt (29), linearAt (91) } },
-    SliderDrag { sliderHorizontal, { 64, 200, -50 }, { linearAt (60), 127.0f, 0.0f } },
-    SliderDrag { sliderHorizontal, { 64, 200, 150 }, { linearAt (60), 127.0f, linearAt (71) } },
+    SliderDrag { sliderHorizontal, { 64 }, { linearAt (61) } },
+    SliderDrag { sliderHorizontal, { 33, 95 }, { linearAt (30), linearAt (92) } },
+    SliderDrag { sliderHorizontal, { 64, 200, -50 }, { linearAt (61), 127.0f, 0.0f } },
+    SliderDrag { sliderHorizontal, { 64, 200, 150 }, { linearAt (61), 127.0f, linearAt (71) } },
     SliderDrag { sliderVertical, { 0 }, { 127.0f } },
     SliderDrag { sliderVertical, { 127 }, { 0.0f } },
-    SliderDrag { sliderVertical, { 64 }, { linearAt (61) } },
-    SliderDrag { sliderVertical, { 33, 300, -9 }, { linearAt (92), 0.0f, 127.0f } },
-    SliderDrag { logSlider, { 4 }, { 1.0f } },
+    SliderDrag { sliderVertical, { 64 }, { linearAt (60) } },
+    SliderDrag { sliderVertical, { 33, 300, -9 }, { linearAt (91), 0.0f, 127.0f } },
+    SliderDrag { logSlider, { 3 }, { 1.0f } },
     SliderDrag { logSlider, { 125 }, { 1000.0f } },
-    SliderDrag { logSlider, { 64, 84 }, { logarithmicAt (60), logarithmicAt (80) } },
+    SliderDrag { logSlider, { 64, 84 }, { logarithmicAt (61), logarithmicAt (81) } },
     SliderDrag { steadySlider, { 10, 20 }, { 0.0f, linearAt (10) } },
     SliderDrag { steadySlider, { 100, 90 }, { 0.0f, 0.0f } }));
 
@@ -559,19 +559,19 @@ TEST_P (SliderLines, LieAtTheValuesPlaceOnTheTrack)
 
 // Pure Data's knob: two pixels wide, on the whole pixel nearest to the value.
 INSTANTIATE_TEST_SUITE_P (Values, SliderLines, testing::Values (
-    SliderLine { sliderHorizontal, 0.0f, { 3, 4 } },
-    SliderLine { sliderHorizontal, 63.5f, { 64, 65 } },
-    SliderLine { sliderHorizontal, 127.0f, { 124, 125 } },
+    SliderLine { sliderHorizontal, 0.0f, { 2, 3 } },
+    SliderLine { sliderHorizontal, 63.5f, { 63, 64 } },
+    SliderLine { sliderHorizontal, 127.0f, { 123, 124 } },
     SliderLine { sliderHorizontal, 254.0f, {} },
     SliderLine { sliderHorizontal, -127.0f, {} },
-    SliderLine { sliderVertical, 127.0f, { 3, 4 } },
-    SliderLine { sliderVertical, 63.5f, { 63, 64 } },
-    SliderLine { sliderVertical, 0.0f, { 124, 125 } },
+    SliderLine { sliderVertical, 127.0f, { 2, 3 } },
+    SliderLine { sliderVertical, 63.5f, { 62, 63 } },
+    SliderLine { sliderVertical, 0.0f, { 123, 124 } },
     SliderLine { sliderVertical, 254.0f, {} },
-    SliderLine { logSlider, 1.0f, { 3, 4 } },
-    SliderLine { logSlider, 10.0f, { 43, 44 } },
-    SliderLine { logSlider, 100.0f, { 84, 85 } },
-    SliderLine { logSlider, 1000.0f, { 124, 125 } }));
+    SliderLine { logSlider, 1.0f, { 2, 3 } },
+    SliderLine { logSlider, 10.0f, { 42, 43 } },
+    SliderLine { logSlider, 100.0f, { 83, 84 } },
+    SliderLine { logSlider, 1000.0f, { 123, 124 } }));
 
 // Steady on click, the press sends the value at the knob; with shift held at
 // the press, a pixel of the pointer is a hundredth of one of the track.
@@ -617,7 +617,7 @@ TEST_F (Slider, TheDragIsNotOverwrittenByThePatchUntilTheRelease)
 
     component.mouseUp (mouseAlong (sliderHorizontal, component, 64));
     component.update();
-    EXPECT_EQ (foregroundAlong (render (component), false), (Positions { 3, 4 }));
+    EXPECT_EQ (foregroundAlong (render (component), false), (Positions { 2, 3 }));
 }
 
 //==============================================================================

@@ -20,8 +20,8 @@
 namespace
 {
     // StereoGainPan's objects in its editor: the patch's places less the
-    // area's corner (20, 20) and a pixel. The slider's track runs from 4
-    // pixels after its left edge to 3 before its right one.
+    // area's corner (20, 20) and a pixel. The slider's track runs from 3
+    // pixels after its left edge to 4 before its right one.
     constexpr int gainIndex = 1, muteIndex = 3;
     const juce::Rectangle<int> muteToggle { 69, 142, 19, 19 };
     const juce::Rectangle<int> gainSlider { 67, 43, 156, 16 };
@@ -40,7 +40,7 @@ namespace
 
     juce::Point<int> atFraction (juce::Rectangle<int> slider, float fraction)
     {
-        return { slider.getX() + 4 + juce::roundToInt (fraction * (float) (slider.getWidth() - 7)), slider.getCentreY() };
+        return { slider.getX() + 3 + juce::roundToInt (fraction * (float) (slider.getWidth() - 7)), slider.getCentreY() };
     }
 
     void runFor (int milliseconds)

@@ -5,7 +5,7 @@ namespace
 {
     // The engine's rectangle of a slider has margins along the track: the
     // object's own edge lies this far inside the component.
-    constexpr int leadingMargin = 4;
+    constexpr int leadingMargin = 3;
     constexpr int sizeBeyondTrack = 7;
     constexpr float knobThickness = 2.0f;
 }
@@ -54,7 +54,7 @@ GuiSliderHorizontal::GuiSliderHorizontal (TarvelinEditorMouseManager& mouseManag
 juce::Line<float> GuiSliderHorizontal::getKnobAt (int pixel) const
 {
     const auto x = (float) (leadingMargin + pixel);
-    return { x, 3.0f, x, (float) getHeight() - 2.0f };
+    return { x, 2.0f, x, (float) getHeight() - 3.0f };
 }
 
 int GuiSliderHorizontal::getPixelAt (const juce::MouseEvent& event) const

@@ -4,7 +4,7 @@ namespace
 {
     // The engine's rectangle of a slider has margins along the track: the
     // object's lower edge lies this far above the component's.
-    constexpr int trailingMargin = 3;
+    constexpr int trailingMargin = 4;
 }
 
 GuiSliderVertical::GuiSliderVertical (TarvelinEditorMouseManager& mouseManagerToUse, const pd::Gui& guiToUse)
@@ -15,7 +15,7 @@ GuiSliderVertical::GuiSliderVertical (TarvelinEditorMouseManager& mouseManagerTo
 juce::Line<float> GuiSliderVertical::getKnobAt (int pixel) const
 {
     const auto y = (float) (getHeight() - trailingMargin - pixel);
-    return { 3.0f, y, (float) getWidth() - 2.0f, y };
+    return { 2.0f, y, (float) getWidth() - 3.0f, y };
 }
 
 int GuiSliderVertical::getPixelAt (const juce::MouseEvent& event) const

@@ -10,6 +10,7 @@
 #include "GuiSliderHorizontal.h"
 #include "GuiSliderVertical.h"
 #include "GuiToggle.h"
+#include "GuiVuMeter.h"
 #include "TarvelinEditorMouseManager.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ std::unique_ptr<PluginEditorObject> PluginEditorObject::createTyped (TarvelinEdi
         case Type::Comment:           return std::make_unique<GuiComment> (mouseManager, gui);
         case Type::AtomNumber:        return std::make_unique<GuiAtomNumber> (mouseManager, gui);
         case Type::AtomSymbol:        return std::make_unique<GuiAtomSymbol> (mouseManager, gui);
-        case Type::VuMeter:
+        case Type::VuMeter:           return std::make_unique<GuiVuMeter> (mouseManager, gui);
         case Type::Invalid:           break;
     }
 

@@ -404,6 +404,28 @@ Gui::Label Gui::getLabel() const
     });
 }
 
+Gui::VuMeter Gui::getVuMeter() const
+{
+    if (type != Type::VuMeter)
+        return {};
+
+    return readOr (VuMeter(), [this]
+    {
+        const auto& meter = as<t_vu> (*getObject());
+        return VuMeter { meter.x_rms, meter.x_peak, meter.x_led_size, meter.x_scale != 0 };
+    });
+}
+
+juce::Colour Gui::getVuLedColour (int led)
+{
+    return opaque (iemgui_color_hex[iemgui_vu_col[juce::jlimit (0, ledCount + 1, led)]]);
+}
+
+std::string Gui::getVuScaleText (int led)
+{
+    return iemgui_vu_scale_str[juce::jlimit (0, ledCount + 1, led)];
+}
+
 std::string Gui::getText() const
 {
     return readOr (std::string(), [this]

@@ -50,6 +50,23 @@ public:
         bool operator!= (const Label& other) const  { return ! operator== (other); }
     };
 
+    /** A [vu]'s levels as LED numbers, 0 (nothing lit) to ledCount, and its look. */
+    struct VuMeter
+    {
+        int rms = 0, peak = 0;
+        int ledSize = 0;
+        bool scale = false;
+
+        bool operator== (const VuMeter& other) const
+        {
+            return rms == other.rms && peak == other.peak && ledSize == other.ledSize && scale == other.scale;
+        }
+
+        bool operator!= (const VuMeter& other) const  { return ! operator== (other); }
+    };
+
+    static constexpr int ledCount = 40;
+
     Gui (t_object* object, const Patch& patch);
 
     Type getType() const noexcept  { return type; }
@@ -80,6 +97,15 @@ public:
 
     /** The label now, as the patch last set it; no text for every other type. */
     Label getLabel() const;
+
+    /** A [vu]'s levels now; nothing lit for every other type. */
+    VuMeter getVuMeter() const;
+
+    /** The colour of a [vu]'s LED, 1 to ledCount + 1, as Pd colours it. */
+    static juce::Colour getVuLedColour (int led);
+
+    /** The scale's text beside a [vu]'s LED, 1 to ledCount + 1; often empty. */
+    static std::string getVuScaleText (int led);
 
     /** The object's text as the patch stores it (a comment's words). */
     std::string getText() const;

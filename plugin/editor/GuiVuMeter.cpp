@@ -1,0 +1,116 @@
+#include "GuiVuMeter.h"
+#include "GuiBang.h"
+#include "TarvLookAndFeel.h"
+
+#include <cmath>
+
+namespace
+{
+    // The object's corner inside the engine's rectangle, which has margins.
+    constexpr float left = 1.0f, top = 2.0f;
+    constexpr int marginsAcross = 3, marginsAlong = 5;
+    constexpr int scaleGap = 2;
+
+    juce::Font scaleFontOf (const pd::Gui::Label& label)
+    {
+        return getMonospacedFont().withPointHeight ((float) std::max (1, label.fontSize));
+    }
+
+    // Pd writes only some of the scale's marks.
+    std::string scaleTextAt (int led)
+    {
+        return ((led + 2) & 3) != 0 || led == pd::Gui::ledCount + 1 ? pd::Gui::getVuScaleText (led) : std::string();
+    }
+}
+
+GuiVuMeter::GuiVuMeter (TarvelinEditorMouseManager& mouseManagerToUse, const pd::Gui& guiToUse)
+    : PluginEditorObject (mouseManagerToUse, guiToUse),
+      meter (guiToUse.getVuMeter()),
+      width (getWidth() - marginsAcross),
+      height (getHeight() - marginsAlong),
+      label (guiToUse.getLabel())
+{
+    if (! meter.scale)
+        return;
+
+    // The scale lies to the right of the object: the component takes it in.
+    const auto font = scaleFontOf (label);
+    float widest = 0.0f;
+
+    for (int led = 1; led <= pd::Gui::ledCount + 1; ++led)
+        widest = std::max (widest, font.getStringWidthFloat (scaleTextAt (led)));
+
+    setSize (getWidth() + scaleGap + (int) std::ceil (widest) + 1, getHeight());
+}
+
+void GuiVuMeter::update()
+{
+    const auto current = gui.getVuMeter();
+
+    if (current != meter)
+    {
+        meter = current;
+        repaint();
+    }
+}
+
+float GuiVuMeter::getLedY (int led) const noexcept
+{
+    const auto step = meter.ledSize + 1;
+    return top - (float) (step / 2) + (float) (step * (pd::Gui::ledCount + 1 - led));
+}
+
+void GuiVuMeter::paint (juce::Graphics& g)
+{
+    const juce::Rectangle<int> base (0, 0, width + marginsAcross, height + marginsAlong);
+    const auto background = gui.getBackgroundColor();
+    const auto quarter = (float) (width / 4);
+    const auto step = (float) (meter.ledSize + 1);
+
+
+    g.setColour (background);
+    g.fillRect (base);
+
+    for (int led = 1; led <= pd::Gui::ledCount; ++led)
+    {
+        const auto y = getLedY (led);
+        g.setColour (pd::Gui::getVuLedColour (led));
+        g.drawLine (left + quarter + 1.0f, y, left + (float) width - quarter, y, (float) meter.ledSize);
+    }
+
+    // The background covers the LEDs above the RMS level, its edges included.
+    const auto coverLeft = (int) left + width / 4 - 1, coverRight = (int) left + width - width / 4 + 1;
+    g.setColour (background);
+    g.fillRect (coverLeft, (int) top - 1, coverRight - coverLeft + 1, (meter.ledSize + 1) * (pd::Gui::ledCount - meter.rms) + 1);
+
+    if (meter.peak > 0)
+    {
+        const auto y = top + step * (float) (pd::Gui::ledCount + 1 - meter.peak) - (float) ((meter.ledSize + 1) / 2);
+        g.setColour (pd::Gui::getVuLedColour (meter.peak));
+        g.drawLine (left, y, left + (float) width + 1.0f, y, step);
+    }
+
+    if (meter.scale)
+        paintScale (g);
+
+    iem::paintBorder (g, base);
+}
+
+// Each mark's text begins beside its LED, its middle at the LED's height.
+void GuiVuMeter::paintScale (juce::Graphics& g) const
+{
+    const auto font = scaleFontOf (label);
+    const auto x = (int) left + width + 4;
+    const auto lineHeight = (int) std::ceil (font.getHeight());
+    const auto half = (meter.ledSize + 1) / 2;
+
+    g.setFont (font);
+    g.setColour (label.colour);
+
+    for (int led = 1; led <= pd::Gui::ledCount + 1; ++led)
+    {
+        const auto middle = (int) getLedY (led) + half;
+        g.drawText (scaleTextAt (led), x, middle - lineHeight / 2, getWidth() - x, lineHeight,
+                    juce::Justification::centredLeft, false);
+    }
+}
