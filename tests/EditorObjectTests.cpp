@@ -4,6 +4,7 @@
 #include "editor/GuiAtomSymbol.h"
 #include "editor/GuiBang.h"
 #include "editor/GuiComment.h"
+#include "editor/GuiGraph.h"
 #include "editor/GuiNumber.h"
 #include "editor/GuiPanel.h"
 #include "editor/GuiRadioHorizontal.h"
@@ -284,6 +285,6 @@ TEST_F (EditorObject, EveryKindOfObjectGetsItsOwnComponent)
         typeid (GuiToggle).name(), typeid (GuiNumber).name(), typeid (GuiRadioHorizontal).name(),
         typeid (GuiRadioVertical).name(), typeid (GuiPanel).name(), typeid (GuiVuMeter).name(),
         typeid (GuiComment).name(), typeid (GuiComment).name(), typeid (GuiAtomNumber).name(),
-        typeid (GuiAtomNumber).name(), typeid (GuiAtomSymbol).name() };
+        typeid (GuiAtomNumber).name(), typeid (GuiAtomSymbol).name(), typeid (GuiGraph).name() };
     EXPECT_EQ (classes, expected);
 }

@@ -3,6 +3,7 @@
 #include "GuiAtomSymbol.h"
 #include "GuiBang.h"
 #include "GuiComment.h"
+#include "GuiGraph.h"
 #include "GuiNumber.h"
 #include "GuiPanel.h"
 #include "GuiRadioHorizontal.h"
@@ -46,6 +47,7 @@ std::unique_ptr<PluginEditorObject> PluginEditorObject::createTyped (TarvelinEdi
         case Type::Comment:           return std::make_unique<GuiComment> (mouseManager, gui);
         case Type::AtomNumber:        return std::make_unique<GuiAtomNumber> (mouseManager, gui);
         case Type::AtomSymbol:        return std::make_unique<GuiAtomSymbol> (mouseManager, gui);
+        case Type::Graph:             return std::make_unique<GuiGraph> (mouseManager, gui);
         case Type::VuMeter:           return std::make_unique<GuiVuMeter> (mouseManager, gui);
         case Type::Invalid:           break;
     }

@@ -38,6 +38,22 @@ namespace
         unsigned int a_wherelabel : 2;
     };
 
+    // g_array.c's array, as Pure Data 0.53.1 lays it out.
+    struct GraphArray
+    {
+        t_gobj x_gobj;
+        t_scalar* x_scalar;
+        t_glist* x_glist;
+        t_symbol* x_name;
+        t_symbol* x_realname;
+        unsigned int x_usedindsp : 1;
+        unsigned int x_saveit : 1;
+        unsigned int x_savesize : 1;
+        unsigned int x_listviewing : 1;
+        unsigned int x_hidename : 1;
+        unsigned int x_edit : 1;
+    };
+
     template <typename Structure>
     const Structure& as (const t_object& object) noexcept
     {
@@ -71,6 +87,22 @@ namespace
         }
     }
 
+    bool holdsAnArray (const t_glist& graph)
+    {
+        for (auto* item = graph.gl_list; item != nullptr; item = item->g_next)
+            if (pd_class (&item->g_pd) == garray_class)
+                return true;
+
+        return false;
+    }
+
+    // A subpatch shown as a graph is drawn only for its arrays.
+    Type graphType (const t_object& object)
+    {
+        const auto& graph = as<t_glist> (object);
+        return graph.gl_isgraph && holdsAnArray (graph) ? Type::Graph : Type::Invalid;
+    }
+
     struct ClassType
     {
         const char* name;
@@ -87,7 +119,8 @@ namespace
         { "cnv",    always<Type::Panel> },
         { "vu",     always<Type::VuMeter> },
         { "text",   always<Type::Comment> },
-        { "gatom",  atomBoxType }
+        { "gatom",  atomBoxType },
+        { "canvas", graphType }
     };
 
     //==============================================================================
@@ -155,6 +188,12 @@ namespace
     {
         const auto own = as<AtomBox> (object).a_fontsize;
         return own != 0 ? own : glist_getfont (canvas);
+    }
+
+    // The arrays' names are in the graph's own font.
+    int graphFont (const t_object& object, t_glist*)
+    {
+        return glist_fontheight (const_cast<t_glist*> (&as<t_glist> (object)));
     }
 
     int atomFont (const t_object& object, t_glist* canvas)
@@ -231,10 +270,11 @@ namespace
         { noValue,      noRange,                noSteps,     iemFont,    iemColours, engineBounds },     // VuMeter
         { noValue,      noRange,                noSteps,     canvasFont, noColours,  commentBounds },    // Comment
         { atomValue,    dragRange,              atomSteps,   atomFont,   noColours,  atomBounds },       // AtomNumber
-        { noValue,      noRange,                noSteps,     atomFont,   noColours,  atomBounds }        // AtomSymbol
+        { noValue,      noRange,                noSteps,     atomFont,   noColours,  atomBounds },       // AtomSymbol
+        { noValue,      noRange,                noSteps,     graphFont,  noColours,  engineBounds }      // Graph
     };
 
-    static_assert (std::size (behaviours) == static_cast<size_t> (Type::AtomSymbol) + 1);
+    static_assert (std::size (behaviours) == static_cast<size_t> (Type::Graph) + 1);
 
     const Behaviour& behaviourOf (Type type) noexcept
     {
@@ -249,7 +289,16 @@ namespace
 
     bool isIem (Type type) noexcept
     {
-        return type != Type::Invalid && type != Type::Comment && ! isAtomBox (type);
+        switch (type)
+        {
+            case Type::SliderHorizontal: case Type::SliderVertical: case Type::Toggle: case Type::Number:
+            case Type::RadioHorizontal: case Type::RadioVertical: case Type::Bang: case Type::Panel: case Type::VuMeter:
+                return true;
+            case Type::Invalid: case Type::Comment: case Type::AtomNumber: case Type::AtomSymbol: case Type::Graph:
+                break;
+        }
+
+        return false;
     }
 
     // Pure Data shows no label for these.
@@ -424,6 +473,70 @@ juce::Colour Gui::getVuLedColour (int led)
 std::string Gui::getVuScaleText (int led)
 {
     return iemgui_vu_scale_str[juce::jlimit (0, ledCount + 1, led)];
+}
+
+std::vector<Gui::Array> Gui::getArrays() const
+{
+    if (type != Type::Graph)
+        return {};
+
+    return readOr (std::vector<Array>(), [this]
+    {
+        std::vector<Array> arrays;
+        auto* const styleField = gensym ("style");   // symbols are the instance's own
+
+        for (auto* item = as<t_glist> (*getObject()).gl_list; item != nullptr; item = item->g_next)
+        {
+            if (pd_class (&item->g_pd) != garray_class)
+                continue;
+
+            auto* engineArray = reinterpret_cast<t_garray*> (item);
+            const auto& fields = reinterpret_cast<const GraphArray&> (*item);
+            // The style is a field of the scalar that holds the array, not of its elements.
+            auto* holder = template_findbyname (fields.x_scalar->sc_template);
+            const auto style = holder != nullptr ? (int) template_getfloat (holder, styleField, fields.x_scalar->sc_vec, 0) : 0;
+
+            Array array;
+            array.name = fields.x_realname->s_name;
+            array.nameShown = ! fields.x_hidename;
+            array.editable = fields.x_edit;
+            array.style = style == PLOTSTYLE_POINTS ? Array::Style::points
+                                                    : (style == PLOTSTYLE_BEZ ? Array::Style::bezier : Array::Style::polygon);
+
+            int size = 0;
+            t_word* words = nullptr;
+
+            if (garray_getfloatwords (engineArray, &size, &words))
+                for (int i = 0; i < size; ++i)
+                    array.values.push_back (words[i].w_float);
+
+            arrays.push_back (std::move (array));
+        }
+
+        return arrays;
+    });
+}
+
+Gui::GraphRange Gui::getGraphRange() const
+{
+    if (type != Type::Graph)
+        return {};
+
+    return readOr (GraphRange(), [this]
+    {
+        const auto& graph = as<t_glist> (*getObject());
+        return GraphRange { (float) graph.gl_x1, (float) graph.gl_x2, (float) graph.gl_y1, (float) graph.gl_y2 };
+    });
+}
+
+void Gui::setArrayValues (const std::string& arrayName, int index, const std::vector<float>& values)
+{
+    if (type != Type::Graph || arrayName.empty())
+        return;
+
+    std::vector<Atom> atoms { Atom ((float) index) };
+    atoms.insert (atoms.end(), values.begin(), values.end());
+    getOwner().enqueueMessages (arrayName, "list", std::move (atoms));
 }
 
 std::string Gui::getText() const

@@ -3,6 +3,7 @@
 #include "Object.h"
 
 #include <string>
+#include <vector>
 
 namespace pd
 {
@@ -29,7 +30,32 @@ public:
         VuMeter,
         Comment,
         AtomNumber,
-        AtomSymbol
+        AtomSymbol,
+        Graph
+    };
+
+    /** One array of a graph, as the patch holds it now. */
+    struct Array
+    {
+        enum class Style { points, polygon, bezier };
+
+        std::string name;
+        bool nameShown = true;
+        bool editable = true;
+        Style style = Style::polygon;
+        std::vector<float> values;
+
+        bool operator== (const Array& other) const
+        {
+            return name == other.name && nameShown == other.nameShown && editable == other.editable
+                && style == other.style && values == other.values;
+        }
+    };
+
+    /** What a graph's edges stand for: the index at its left and right, the value at its top and bottom. */
+    struct GraphRange
+    {
+        float left = 0.0f, right = 1.0f, top = 1.0f, bottom = -1.0f;
     };
 
     /** A label as the patch shows it beside its object. */
@@ -106,6 +132,15 @@ public:
 
     /** The scale's text beside a [vu]'s LED, 1 to ledCount + 1; often empty. */
     static std::string getVuScaleText (int led);
+
+    /** A graph's arrays, in the graph's order; none for every other type. */
+    std::vector<Array> getArrays() const;
+
+    /** A graph's range; the default one for every other type. */
+    GraphRange getGraphRange() const;
+
+    /** Queues values for a graph's array from an index on, as the patch would write them. */
+    void setArrayValues (const std::string& arrayName, int index, const std::vector<float>& values);
 
     /** The object's text as the patch stores it (a comment's words). */
     std::string getText() const;

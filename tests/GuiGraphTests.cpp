@@ -1,0 +1,134 @@
+#include "EditorEvents.h"
+#include "ProcessorFixture.h"
+
+#include "editor/GuiGraph.h"
+#include "editor/TarvelinEditorMouseManager.h"
+
+#include <memory>
+
+namespace
+{
+    // The graphs of arrays.pd, in the patch's order.
+    enum Listed : size_t { pointsGraph, twoArraysGraph, bezierGraph };
+
+    using Style = pd::Gui::Array::Style;
+}
+
+class GuiGraphs : public ProcessorFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProcessorFixture::SetUp();
+        load ("", "../editor/arrays.pd");
+        mouseManager = std::make_unique<TarvelinEditorMouseManager> (*processor);
+        takeConsole();
+    }
+
+    void TearDown() override
+    {
+        mouseManager.reset();
+        ProcessorFixture::TearDown();
+    }
+
+    pd::Gui guiAt (Listed index)  { return processor->getPatch().getGuis().at (index); }
+
+    const juce::ScopedJuceInitialiser_GUI runtime;
+    std::unique_ptr<TarvelinEditorMouseManager> mouseManager;
+};
+
+TEST_F (GuiGraphs, HoldTheirArraysAsThePatchSavedThem)
+{
+    const auto guis = processor->getPatch().getGuis();
+    ASSERT_EQ (guis.size(), 3u);
+
+    const auto points = guiAt (pointsGraph).getArrays();
+    ASSERT_EQ (points.size(), 1u);
+    EXPECT_EQ (points[0].name, "points");
+    EXPECT_EQ (points[0].style, Style::points);
+    EXPECT_EQ (points[0].values.size(), 10u);
+    EXPECT_FLOAT_EQ (points[0].values[3], 0.3f);
+
+    const auto two = guiAt (twoArraysGraph).getArrays();
+    ASSERT_EQ (two.size(), 2u);
+    EXPECT_EQ (two[0].style, Style::polygon);
+    EXPECT_EQ (two[1].name, "second");
+    EXPECT_EQ (guiAt (bezierGraph).getArrays().at (0).style, Style::bezier);
+}
+
+//==============================================================================
+// The points graph: 100 by 70 at (20, 40), indices 0 to 10 across, values 1
+// to -1 down; its component starts 17 pixels higher, for the array's name.
+class GuiGraphDrawing : public GuiGraphs
+{
+protected:
+    static juce::Image render (juce::Component& component)
+    {
+        juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+        juce::Graphics g (image);
+        component.paintEntireComponent (g, false);
+        return image;
+    }
+
+    static bool isInk (const juce::Image& image, int x, int y)
+    {
+        return image.getPixelAt (x, y) == juce::Colours::black;
+    }
+};
+
+TEST_F (GuiGraphDrawing, ShowsEachPointAtItsValueAcrossItsIndex)
+{
+    GuiGraph graph (*mouseManager, guiAt (pointsGraph));
+    EXPECT_EQ (graph.getBounds(), guiAt (pointsGraph).getBounds().withTop (guiAt (pointsGraph).getBounds().getY() - 17));
+
+    // Index 5 holds 0.5: a quarter of the way down, from x = 50 to 59.
+    const auto image = render (graph);
+    EXPECT_TRUE (isInk (image, 50, 34));
+    EXPECT_TRUE (isInk (image, 59, 34));
+    EXPECT_FALSE (isInk (image, 55, 33));
+    EXPECT_FALSE (isInk (image, 55, 35));
+
+    // The frame, and the name above it.
+    EXPECT_TRUE (isInk (image, 0, 50));
+    EXPECT_TRUE (isInk (image, 100, 50));
+    EXPECT_TRUE (isInk (image, 30, 17));
+    int nameInk = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 60; ++x)
+            nameInk += image.getPixelAt (x, y).getAlpha() > 0x80 ? 1 : 0;
+    EXPECT_GT (nameInk, 20);
+}
+
+TEST_F (GuiGraphDrawing, FollowsThePatchsChanges)
+{
+    GuiGraph graph (*mouseManager, guiAt (pointsGraph));
+    EXPECT_FALSE (isInk (render (graph), 15, 69));
+
+    processor->sendMessage ("points", "list", { pd::Atom (1.0f), pd::Atom (-0.5f) });
+    graph.update();
+    EXPECT_TRUE (isInk (render (graph), 15, 69));
+}
+
+// The polygon of the second graph: 100 by 70 at (150, 60), indices 0 to 9,
+// under two names. A drag writes every index it passes, as in Pd.
+TEST_F (GuiGraphs, ADragWritesTheValuesUnderThePointerIntoTheArray)
+{
+    GuiGraph graph (*mouseManager, guiAt (twoArraysGraph));
+    const auto top = 33;
+    const auto valueAt = [top] (int y) { return 1.0f - 2.0f * (float) (y - top) / 70.0f; };
+
+    graph.mouseDown (mouseAt (graph, { 22, top + 35 }));
+    graph.mouseDrag (mouseAt (graph, { 56, top + 53 }));
+    graph.mouseUp (mouseAt (graph, { 56, top + 53 }));
+    processor->dequeueMessages();
+
+    const auto values = guiAt (twoArraysGraph).getArrays().at (0).values;
+    const auto last = valueAt (top + 53);
+    EXPECT_FLOAT_EQ (values[1], 0.5f);
+    EXPECT_FLOAT_EQ (values[2], 0.0f);
+    EXPECT_NEAR (values[3], last / 3.0f, 1.0e-6f);
+    EXPECT_NEAR (values[4], last * 2.0f / 3.0f, 1.0e-6f);
+    EXPECT_FLOAT_EQ (values[5], last);
+    EXPECT_FLOAT_EQ (values[6], -0.5f);
+    EXPECT_EQ (guiAt (twoArraysGraph).getArrays().at (1).values.front(), -1.0f);
+}
