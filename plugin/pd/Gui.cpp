@@ -439,16 +439,16 @@ Gui::Label Gui::getLabel() const
     if (! canHaveLabel())
         return {};
 
-    // The engine's rectangle, in the editor's coordinates like the object's own.
-    const auto box = Object::getBounds();
+    if (isAtomBox (type))
+    {
+        // The engine's rectangle, in the editor's coordinates like the object's own.
+        const auto box = Object::getBounds();
+        return readOr (Label(), [this, box] { return atomLabel (*getObject(), getCanvas(), box); });
+    }
 
-    return readOr (Label(), [this, box]
+    return readOr (Label(), [this]
     {
         auto* canvas = getCanvas();
-
-        if (isAtomBox (type))
-            return atomLabel (*getObject(), canvas, box);
-
         return iemLabel (*getObject(), canvas, { -canvas->gl_xmargin - 1, -canvas->gl_ymargin - 1 });
     });
 }
