@@ -3,6 +3,7 @@
 #include "editor/GuiAtomNumber.h"
 #include "editor/GuiAtomSymbol.h"
 #include "editor/GuiBang.h"
+#include "editor/GuiAtomList.h"
 #include "editor/GuiComment.h"
 #include "editor/GuiGraph.h"
 #include "editor/GuiNumber.h"
@@ -285,6 +286,7 @@ TEST_F (EditorObject, EveryKindOfObjectGetsItsOwnComponent)
         typeid (GuiToggle).name(), typeid (GuiNumber).name(), typeid (GuiRadioHorizontal).name(),
         typeid (GuiRadioVertical).name(), typeid (GuiPanel).name(), typeid (GuiVuMeter).name(),
         typeid (GuiComment).name(), typeid (GuiComment).name(), typeid (GuiAtomNumber).name(),
-        typeid (GuiAtomNumber).name(), typeid (GuiAtomSymbol).name(), typeid (GuiGraph).name() };
+        typeid (GuiAtomNumber).name(), typeid (GuiAtomSymbol).name(), typeid (GuiAtomList).name(),
+        typeid (GuiGraph).name() };
     EXPECT_EQ (classes, expected);
 }

@@ -1,4 +1,5 @@
 #include "PluginEditorObject.h"
+#include "GuiAtomList.h"
 #include "GuiAtomNumber.h"
 #include "GuiAtomSymbol.h"
 #include "GuiBang.h"
@@ -48,6 +49,7 @@ std::unique_ptr<PluginEditorObject> PluginEditorObject::createTyped (TarvelinEdi
         case Type::AtomNumber:        return std::make_unique<GuiAtomNumber> (mouseManager, gui);
         case Type::AtomSymbol:        return std::make_unique<GuiAtomSymbol> (mouseManager, gui);
         case Type::Graph:             return std::make_unique<GuiGraph> (mouseManager, gui);
+        case Type::AtomList:          return std::make_unique<GuiAtomList> (mouseManager, gui);
         case Type::VuMeter:           return std::make_unique<GuiVuMeter> (mouseManager, gui);
         case Type::Invalid:           break;
     }

@@ -83,6 +83,7 @@ namespace
         {
             case A_FLOAT:  return Type::AtomNumber;
             case A_SYMBOL: return Type::AtomSymbol;
+            case A_NULL:   return Type::AtomList;   // g_text.c gives list boxes this flavour
             default:       return Type::Invalid;
         }
     }
@@ -271,10 +272,11 @@ namespace
         { noValue,      noRange,                noSteps,     canvasFont, noColours,  commentBounds },    // Comment
         { atomValue,    dragRange,              atomSteps,   atomFont,   noColours,  atomBounds },       // AtomNumber
         { noValue,      noRange,                noSteps,     atomFont,   noColours,  atomBounds },       // AtomSymbol
-        { noValue,      noRange,                noSteps,     graphFont,  noColours,  engineBounds }      // Graph
+        { noValue,      noRange,                noSteps,     graphFont,  noColours,  engineBounds },     // Graph
+        { noValue,      noRange,                noSteps,     atomFont,   noColours,  atomBounds }        // AtomList
     };
 
-    static_assert (std::size (behaviours) == static_cast<size_t> (Type::Graph) + 1);
+    static_assert (std::size (behaviours) == static_cast<size_t> (Type::AtomList) + 1);
 
     const Behaviour& behaviourOf (Type type) noexcept
     {
@@ -284,7 +286,7 @@ namespace
     //==============================================================================
     bool isAtomBox (Type type) noexcept
     {
-        return type == Type::AtomNumber || type == Type::AtomSymbol;
+        return type == Type::AtomNumber || type == Type::AtomSymbol || type == Type::AtomList;
     }
 
     bool isIem (Type type) noexcept
@@ -295,6 +297,7 @@ namespace
             case Type::RadioHorizontal: case Type::RadioVertical: case Type::Bang: case Type::Panel: case Type::VuMeter:
                 return true;
             case Type::Invalid: case Type::Comment: case Type::AtomNumber: case Type::AtomSymbol: case Type::Graph:
+            case Type::AtomList:
                 break;
         }
 
@@ -475,6 +478,12 @@ std::string Gui::getVuScaleText (int led)
     return iemgui_vu_scale_str[juce::jlimit (0, ledCount + 1, led)];
 }
 
+void Gui::setList (std::vector<Atom> list)
+{
+    if (type == Type::AtomList)
+        getOwner().enqueueList (&getObject()->te_g.g_pd, std::move (list));
+}
+
 std::vector<Gui::Array> Gui::getArrays() const
 {
     if (type != Type::Graph)
@@ -569,7 +578,7 @@ std::string Gui::getSymbol() const
 
 void Gui::setValue (float value)
 {
-    if (getObject() != nullptr && type != Type::Comment && type != Type::AtomSymbol)
+    if (getObject() != nullptr && type != Type::Comment && type != Type::AtomSymbol && type != Type::AtomList)
         getOwner().enqueueFloat (&getObject()->te_g.g_pd, value);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Atom.h"
 #include "Object.h"
 
 #include <string>
@@ -31,7 +32,8 @@ public:
         Comment,
         AtomNumber,
         AtomSymbol,
-        Graph
+        Graph,
+        AtomList
     };
 
     /** One array of a graph, as the patch holds it now. */
@@ -153,6 +155,9 @@ public:
 
     /** Queues a symbol for a symbol atom box; nothing for every other type. */
     void setSymbol (const std::string& symbol);
+
+    /** Queues a list for a list box; nothing for every other type. */
+    void setList (std::vector<Atom> list);
 
 private:
     Type detectType() const;
