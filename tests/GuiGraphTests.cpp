@@ -4,6 +4,8 @@
 #include "editor/GuiGraph.h"
 #include "editor/TarvelinEditorMouseManager.h"
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -131,4 +133,16 @@ TEST_F (GuiGraphs, ADragWritesTheValuesUnderThePointerIntoTheArray)
     EXPECT_FLOAT_EQ (values[5], last);
     EXPECT_FLOAT_EQ (values[6], -0.5f);
     EXPECT_EQ (guiAt (twoArraysGraph).getArrays().at (1).values.front(), -1.0f);
+}
+
+// Values the range cannot show, or no number at all, draw the others still.
+TEST_F (GuiGraphDrawing, ValuesOutOfAnyRangeDrawNothingWrong)
+{
+    GuiGraph graph (*mouseManager, guiAt (pointsGraph));
+
+    processor->sendMessage ("points", "list", { pd::Atom (0.0f), pd::Atom (std::nanf ("")), pd::Atom (1.0e30f),
+                                                pd::Atom (-std::numeric_limits<float>::infinity()) });
+    graph.update();
+
+    EXPECT_TRUE (isInk (render (graph), 55, 34));
 }

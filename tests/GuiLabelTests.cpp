@@ -124,4 +124,11 @@ TEST_F (GuiLabels, FollowThePatchsLabelMessages)
     processor->sendMessage ("tgl-in", "label", { pd::Atom ("empty") });
     label.update();
     EXPECT_FALSE (label.isVisible());
+
+    // Any size the patch asks for, drawn within reason.
+    processor->sendMessage ("tgl-in", "label", { pd::Atom ("huge") });
+    processor->sendMessage ("tgl-in", "label_font", { pd::Atom (0.0f), pd::Atom (1.0e6f) });
+    label.update();
+    EXPECT_LT (label.getHeight(), 1000);
+    EXPECT_TRUE (showsColour (render (label), juce::Colour (0xff00ff00)));
 }

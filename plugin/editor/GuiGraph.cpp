@@ -52,8 +52,14 @@ void GuiGraph::update()
 //==============================================================================
 juce::Point<float> GuiGraph::getPointAt (float index, float value) const
 {
-    const auto across = range.right != range.left ? (index - range.left) / (range.right - range.left) : 0.0f;
-    const auto down = range.bottom != range.top ? (value - range.top) / (range.bottom - range.top) : 0.0f;
+    // Far outside the range, or not a number, a point stays a little beyond the frame.
+    const auto fraction = [] (float x, float from, float to)
+    {
+        const auto f = to != from ? (x - from) / (to - from) : 0.0f;
+        return std::isfinite (f) ? juce::jlimit (-1.0f, 2.0f, f) : 0.0f;
+    };
+    const auto across = fraction (index, range.left, range.right);
+    const auto down = fraction (value, range.top, range.bottom);
 
     // Whole pixels, as Pd places them.
     return { std::floor (frame.getX() + across * frame.getWidth()), std::floor (frame.getY() + down * frame.getHeight()) };

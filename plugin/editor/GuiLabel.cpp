@@ -39,8 +39,9 @@ void GuiLabel::paint (juce::Graphics& g)
     g.drawText (juce::String::fromUTF8 (label.text.c_str()), getLocalBounds(), juce::Justification::centredLeft, false);
 }
 
-// Pd gives the em in pixels, as Tk's fonts are sized.
+// Pd gives the em in pixels, as Tk's fonts are sized; a patch may ask for any.
 juce::Font GuiLabel::getFont() const
 {
-    return getMonospacedFont().withPointHeight ((float) std::max (1, label.fontSize));
+    constexpr int largest = 512;
+    return getMonospacedFont().withPointHeight ((float) juce::jlimit (1, largest, label.fontSize));
 }
