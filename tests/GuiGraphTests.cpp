@@ -48,6 +48,7 @@ TEST_F (GuiGraphs, HoldTheirArraysAsThePatchSavedThem)
     ASSERT_EQ (points.size(), 1u);
     EXPECT_EQ (points[0].name, "points");
     EXPECT_EQ (points[0].style, Style::points);
+    EXPECT_EQ (points[0].lineWidth, 2);
     EXPECT_EQ (points[0].values.size(), 10u);
     EXPECT_FLOAT_EQ (points[0].values[3], 0.3f);
 
@@ -83,12 +84,13 @@ TEST_F (GuiGraphDrawing, ShowsEachPointAtItsValueAcrossItsIndex)
     GuiGraph graph (*mouseManager, guiAt (pointsGraph));
     EXPECT_EQ (graph.getBounds(), guiAt (pointsGraph).getBounds().withTop (guiAt (pointsGraph).getBounds().getY() - 17));
 
-    // Index 5 holds 0.5: a quarter of the way down, from x = 50 to 59.
+    // Index 5 holds 0.5: a quarter of the way down, from x = 50 to 59, two
+    // pixels high (Pd's line width for points).
     const auto image = render (graph);
     EXPECT_TRUE (isInk (image, 50, 34));
-    EXPECT_TRUE (isInk (image, 59, 34));
+    EXPECT_TRUE (isInk (image, 59, 35));
     EXPECT_FALSE (isInk (image, 55, 33));
-    EXPECT_FALSE (isInk (image, 55, 35));
+    EXPECT_FALSE (isInk (image, 55, 36));
 
     // The frame, and the name above it.
     EXPECT_TRUE (isInk (image, 0, 50));

@@ -557,21 +557,23 @@ TEST_P (SliderLines, LieAtTheValuesPlaceOnTheTrack)
     EXPECT_EQ (foregroundAlong (render (component), isVertical (c.object)), c.covered);
 }
 
-// Pure Data's knob: two pixels wide, on the whole pixel nearest to the value.
+// Pure Data's knob, as its GUI draws it: four pixels wide, from the one
+// before the value's whole pixel (at x = 3 + pixel, y = 124 - pixel) to the
+// two after it.
 INSTANTIATE_TEST_SUITE_P (Values, SliderLines, testing::Values (
-    SliderLine { sliderHorizontal, 0.0f, { 2, 3 } },
-    SliderLine { sliderHorizontal, 63.5f, { 63, 64 } },
-    SliderLine { sliderHorizontal, 127.0f, { 123, 124 } },
+    SliderLine { sliderHorizontal, 0.0f, { 2, 3, 4, 5 } },
+    SliderLine { sliderHorizontal, 63.5f, { 63, 64, 65, 66 } },
+    SliderLine { sliderHorizontal, 127.0f, { 123, 124, 125, 126 } },
     SliderLine { sliderHorizontal, 254.0f, {} },
     SliderLine { sliderHorizontal, -127.0f, {} },
-    SliderLine { sliderVertical, 127.0f, { 2, 3 } },
-    SliderLine { sliderVertical, 63.5f, { 62, 63 } },
-    SliderLine { sliderVertical, 0.0f, { 123, 124 } },
+    SliderLine { sliderVertical, 127.0f, { 2, 3, 4, 5 } },
+    SliderLine { sliderVertical, 63.5f, { 62, 63, 64, 65 } },
+    SliderLine { sliderVertical, 0.0f, { 123, 124, 125, 126 } },
     SliderLine { sliderVertical, 254.0f, {} },
-    SliderLine { logSlider, 1.0f, { 2, 3 } },
-    SliderLine { logSlider, 10.0f, { 42, 43 } },
-    SliderLine { logSlider, 100.0f, { 83, 84 } },
-    SliderLine { logSlider, 1000.0f, { 123, 124 } }));
+    SliderLine { logSlider, 1.0f, { 2, 3, 4, 5 } },
+    SliderLine { logSlider, 10.0f, { 42, 43, 44, 45 } },
+    SliderLine { logSlider, 100.0f, { 83, 84, 85, 86 } },
+    SliderLine { logSlider, 1000.0f, { 123, 124, 125, 126 } }));
 
 // Steady on click, the press sends the value at the knob; with shift held at
 // the press, a pixel of the pointer is a hundredth of one of the track.
@@ -613,11 +615,11 @@ TEST_F (Slider, TheDragIsNotOverwrittenByThePatchUntilTheRelease)
     setPatchValue (sliderHorizontal, 0.0f);
 
     component.update();
-    EXPECT_EQ (foregroundAlong (render (component), false), (Positions { 63, 64 }));
+    EXPECT_EQ (foregroundAlong (render (component), false), (Positions { 63, 64, 65, 66 }));
 
     component.mouseUp (mouseAlong (sliderHorizontal, component, 64));
     component.update();
-    EXPECT_EQ (foregroundAlong (render (component), false), (Positions { 2, 3 }));
+    EXPECT_EQ (foregroundAlong (render (component), false), (Positions { 2, 3, 4, 5 }));
 }
 
 //==============================================================================

@@ -83,11 +83,11 @@ juce::Path GuiGraph::getPath (const pd::Gui::Array& array) const
 
     if (array.style == Style::points)
     {
-        // Each point a pixel high, from its index to the next.
+        // Each point as high as the line is wide, from its index to the next.
         for (size_t i = 0; i < values.size(); ++i)
         {
             const auto start = getPointAt ((float) i, values[i]), end = getPointAt ((float) i + 1.0f, values[i]);
-            path.addRectangle (start.x, start.y, std::max (1.0f, end.x - start.x), 1.0f);
+            path.addRectangle (start.x, start.y, std::max (1.0f, end.x - start.x), (float) array.lineWidth);
         }
 
         return path;
@@ -129,7 +129,7 @@ void GuiGraph::paint (juce::Graphics& g)
             if (array.style == pd::Gui::Array::Style::points)
                 g.fillPath (path);
             else
-                g.strokePath (path, juce::PathStrokeType (1.0f));
+                g.strokePath (path, juce::PathStrokeType ((float) array.lineWidth));
         }
     }
 

@@ -7,7 +7,10 @@ namespace
     // object's own edge lies this far inside the component.
     constexpr int leadingMargin = 3;
     constexpr int sizeBeyondTrack = 7;
-    constexpr float knobThickness = 2.0f;
+
+    // Pd's knob is a rectangle of no width with a 3-pixel outline: Tk fills
+    // the pixel before its place and the two after, across the whole object.
+    constexpr int knobThickness = 4;
 }
 
 GuiSlider::GuiSlider (TarvelinEditorMouseManager& mouseManagerToUse, const pd::Gui& guiToUse, int lengthAlongTrack)
@@ -41,7 +44,7 @@ void GuiSlider::paint (juce::Graphics& g)
 
     g.fillAll (gui.getBackgroundColor());
     g.setColour (gui.getForegroundColor());
-    g.drawLine (knob, knobThickness);
+    g.fillRect (knob);
     iem::paintBorder (g, getLocalBounds());
 }
 
@@ -51,10 +54,9 @@ GuiSliderHorizontal::GuiSliderHorizontal (TarvelinEditorMouseManager& mouseManag
 {
 }
 
-juce::Line<float> GuiSliderHorizontal::getKnobAt (int pixel) const
+juce::Rectangle<int> GuiSliderHorizontal::getKnobAt (int pixel) const
 {
-    const auto x = (float) (leadingMargin + pixel);
-    return { x, 2.0f, x, (float) getHeight() - 3.0f };
+    return { leadingMargin + pixel - 1, 0, knobThickness, getHeight() };
 }
 
 int GuiSliderHorizontal::getPixelAt (const juce::MouseEvent& event) const

@@ -22,7 +22,7 @@ protected:
 
 private:
     /** The knob at a pixel of the track counted from the minimum; it may lie off the track. */
-    virtual juce::Line<float> getKnobAt (int pixel) const = 0;
+    virtual juce::Rectangle<int> getKnobAt (int pixel) const = 0;
 
     /** The pixel of the track under the pointer, not yet limited. */
     virtual int getPixelAt (const juce::MouseEvent& event) const = 0;
@@ -39,7 +39,7 @@ public:
     GuiSliderHorizontal (TarvelinEditorMouseManager& mouseManager, const pd::Gui& gui);
 
 private:
-    juce::Line<float> getKnobAt (int pixel) const override;
+    juce::Rectangle<int> getKnobAt (int pixel) const override;
     int getPixelAt (const juce::MouseEvent& event) const override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuiSliderHorizontal)

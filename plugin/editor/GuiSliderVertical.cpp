@@ -12,10 +12,10 @@ GuiSliderVertical::GuiSliderVertical (TarvelinEditorMouseManager& mouseManagerTo
 {
 }
 
-juce::Line<float> GuiSliderVertical::getKnobAt (int pixel) const
+// As the horizontal knob, turned: from the pixel above its place to the two below.
+juce::Rectangle<int> GuiSliderVertical::getKnobAt (int pixel) const
 {
-    const auto y = (float) (getHeight() - trailingMargin - pixel);
-    return { 2.0f, y, (float) getWidth() - 3.0f, y };
+    return { 0, getHeight() - trailingMargin - pixel - 1, getWidth(), 4 };
 }
 
 int GuiSliderVertical::getPixelAt (const juce::MouseEvent& event) const

@@ -9,7 +9,7 @@ public:
     GuiSliderVertical (TarvelinEditorMouseManager& mouseManager, const pd::Gui& gui);
 
 private:
-    juce::Line<float> getKnobAt (int pixel) const override;
+    juce::Rectangle<int> getKnobAt (int pixel) const override;
     int getPixelAt (const juce::MouseEvent& event) const override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuiSliderVertical)

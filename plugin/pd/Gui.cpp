@@ -492,7 +492,6 @@ std::vector<Gui::Array> Gui::getArrays() const
     return readOr (std::vector<Array>(), [this]
     {
         std::vector<Array> arrays;
-        auto* const styleField = gensym ("style");   // symbols are the instance's own
 
         for (auto* item = as<t_glist> (*getObject()).gl_list; item != nullptr; item = item->g_next)
         {
@@ -503,12 +502,17 @@ std::vector<Gui::Array> Gui::getArrays() const
             const auto& fields = reinterpret_cast<const GraphArray&> (*item);
             // The style is a field of the scalar that holds the array, not of its elements.
             auto* holder = template_findbyname (fields.x_scalar->sc_template);
-            const auto style = holder != nullptr ? (int) template_getfloat (holder, styleField, fields.x_scalar->sc_vec, 0) : 0;
+            const auto field = [holder, &fields] (const char* name)
+            {
+                return holder != nullptr ? (int) template_getfloat (holder, gensym (name), fields.x_scalar->sc_vec, 0) : 0;
+            };
+            const auto style = field ("style");
 
             Array array;
             array.name = fields.x_realname->s_name;
             array.nameShown = ! fields.x_hidename;
             array.editable = fields.x_edit;
+            array.lineWidth = juce::jlimit (1, 100, field ("linewidth"));
             array.style = style == PLOTSTYLE_POINTS ? Array::Style::points
                                                     : (style == PLOTSTYLE_BEZ ? Array::Style::bezier : Array::Style::polygon);
 

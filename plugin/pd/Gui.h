@@ -45,12 +45,13 @@ public:
         bool nameShown = true;
         bool editable = true;
         Style style = Style::polygon;
+        int lineWidth = 1;
         std::vector<float> values;
 
         bool operator== (const Array& other) const
         {
             return name == other.name && nameShown == other.nameShown && editable == other.editable
-                && style == other.style && values == other.values;
+                && style == other.style && lineWidth == other.lineWidth && values == other.values;
         }
     };
 
