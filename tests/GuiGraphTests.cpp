@@ -11,7 +11,7 @@
 namespace
 {
     // The graphs of arrays.pd, in the patch's order.
-    enum Listed : size_t { pointsGraph, twoArraysGraph, bezierGraph };
+    enum Listed : size_t { pointsGraph, twoArraysGraph, bezierGraph, hiddenNameGraph };
 
     using Style = pd::Gui::Array::Style;
 }
@@ -42,7 +42,7 @@ protected:
 TEST_F (GuiGraphs, HoldTheirArraysAsThePatchSavedThem)
 {
     const auto guis = processor->getPatch().getGuis();
-    ASSERT_EQ (guis.size(), 3u);
+    ASSERT_EQ (guis.size(), 4u);
 
     const auto points = guiAt (pointsGraph).getArrays();
     ASSERT_EQ (points.size(), 1u);
@@ -147,4 +147,31 @@ TEST_F (GuiGraphDrawing, ValuesOutOfAnyRangeDrawNothingWrong)
     graph.update();
 
     EXPECT_TRUE (isInk (render (graph), 55, 34));
+}
+
+// Many more values than pixels: each column of the graph shows their span.
+TEST_F (GuiGraphDrawing, ALongArrayShowsTheSpanOfEachColumn)
+{
+    processor->sendMessage ("points", "resize", { pd::Atom (10000.0f) });
+    std::vector<pd::Atom> values { pd::Atom (0.0f) };
+    for (int i = 0; i < 1000; ++i)
+        values.emplace_back (i % 2 == 0 ? 1.0f : -1.0f);
+    processor->sendMessage ("points", "list", values);
+
+    GuiGraph graph (*mouseManager, guiAt (pointsGraph));
+    ASSERT_EQ (guiAt (pointsGraph).getArrays().at (0).values.size(), 10000u);
+
+    // Its first tenth swings from top to bottom: ink down the whole column.
+    const auto image = render (graph);
+    for (const auto y : { 20, 40, 60, 80 })
+        EXPECT_TRUE (isInk (image, 5, y)) << y;
+}
+
+// A graph whose array hides its name takes no room above its frame.
+TEST_F (GuiGraphs, AHiddenNameTakesNoRoom)
+{
+    EXPECT_FALSE (guiAt (hiddenNameGraph).getArrays().at (0).nameShown);
+
+    GuiGraph graph (*mouseManager, guiAt (hiddenNameGraph));
+    EXPECT_EQ (graph.getBounds(), guiAt (hiddenNameGraph).getBounds());
 }

@@ -75,11 +75,49 @@ float GuiGraph::getValueAt (float y) const
     return range.top + (y - frame.getY()) / std::max (1.0f, frame.getHeight()) * (range.bottom - range.top);
 }
 
+bool GuiGraph::isDrawnByColumns (const pd::Gui::Array& array) const noexcept
+{
+    return array.values.size() > 2 * (size_t) std::max (1.0f, frame.getWidth());
+}
+
+// More values than pixels: each column shows the span of its values, as Pd
+// draws a long array, so a paint costs the graph's width whatever the size.
+juce::Path GuiGraph::getColumnsPath (const pd::Gui::Array& array) const
+{
+    juce::Path path;
+    const auto& values = array.values;
+    const auto columns = std::max (1, (int) frame.getWidth());
+
+    const auto indexAt = [&] (int column)
+    {
+        const auto index = std::floor (getIndexAt (frame.getX() + (float) column));
+        return (size_t) juce::jlimit (0.0f, (float) values.size(), std::isfinite (index) ? index : 0.0f);
+    };
+
+    for (int column = 0; column < columns; ++column)
+    {
+        const auto first = indexAt (column), last = std::max (first + 1, indexAt (column + 1));
+
+        if (first >= values.size())
+            continue;
+
+        const auto [low, high] = std::minmax_element (values.begin() + (long) first, values.begin() + (long) std::min (last, values.size()));
+        const auto top = getPointAt ((float) first, *high), bottom = getPointAt ((float) first, *low);
+        path.addRectangle (frame.getX() + (float) column, std::min (top.y, bottom.y), 1.0f,
+                           std::abs (bottom.y - top.y) + (float) array.lineWidth);
+    }
+
+    return path;
+}
+
 juce::Path GuiGraph::getPath (const pd::Gui::Array& array) const
 {
     using Style = pd::Gui::Array::Style;
     juce::Path path;
     const auto& values = array.values;
+
+    if (isDrawnByColumns (array))
+        return getColumnsPath (array);
 
     if (array.style == Style::points)
     {
@@ -126,7 +164,7 @@ void GuiGraph::paint (juce::Graphics& g)
         {
             const auto path = getPath (array);
 
-            if (array.style == pd::Gui::Array::Style::points)
+            if (array.style == pd::Gui::Array::Style::points || isDrawnByColumns (array))
                 g.fillPath (path);
             else
                 g.strokePath (path, juce::PathStrokeType ((float) array.lineWidth));

@@ -23,6 +23,8 @@ public:
 
 private:
     juce::Path getPath (const pd::Gui::Array& array) const;
+    juce::Path getColumnsPath (const pd::Gui::Array& array) const;
+    bool isDrawnByColumns (const pd::Gui::Array& array) const noexcept;
     juce::Point<float> getPointAt (float index, float value) const;
     float getIndexAt (float x) const;
     float getValueAt (float y) const;
