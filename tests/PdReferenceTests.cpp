@@ -11,7 +11,7 @@
     a parent patch that holds reference/Objects.pd as a graph-on-parent
     abstraction, and the screen it draws is compared with the editor's
     painting of the same patch at chosen places: the labels' glyphs, the log
-    slider's knob for its value and an array's line.
+    slider's knob for its value, a VU meter's LEDs and an array's line.
 */
 namespace
 {
@@ -178,6 +178,10 @@ TEST_F (PdReference, TheEditorDrawsThePatchWherePdDoes)
     // The log slider holds 31.6: its knob in the middle, where Pd draws it.
     const auto knobRow = 86;
     EXPECT_EQ (ours.darkAlongRow (knobRow, 30, 140), theirs->darkAlongRow (knobRow, 30, 140));
+
+    // The meter at 0 dB with its peak at -10 dB: the same colours down its middle.
+    for (int y = 37; y < 162; ++y)
+        EXPECT_EQ (ours.at (256, y), theirs->at (256, y)) << "meter row " << y;
 
     // The array's polygon, down its graph's columns: Tk's line of one pixel
     // takes one or two on the slopes, so its middle is compared.

@@ -65,17 +65,20 @@ void GuiVuMeter::paint (juce::Graphics& g)
     const juce::Rectangle<int> base (0, 0, width + marginsAcross, height + marginsAlong);
     const auto background = gui.getBackgroundColor();
     const auto quarter = (float) (width / 4);
-    const auto step = (float) (meter.ledSize + 1);
-
 
     g.setColour (background);
     g.fillRect (base);
 
+    // Tk's lines on whole pixels: a line t pixels wide at y covers the rows from y - t / 2 on.
+    const auto line = [&g] (int x0, int x1, int y, int thickness)
+    {
+        g.fillRect (x0, y - thickness / 2, x1 - x0, thickness);
+    };
+
     for (int led = 1; led <= pd::Gui::ledCount; ++led)
     {
-        const auto y = getLedY (led);
         g.setColour (pd::Gui::getVuLedColour (led));
-        g.drawLine (left + quarter + 1.0f, y, left + (float) width - quarter, y, (float) meter.ledSize);
+        line ((int) (left + quarter) + 1, (int) (left + (float) width - quarter), (int) getLedY (led), meter.ledSize);
     }
 
     // The background covers the LEDs above the RMS level, its edges included.
@@ -85,9 +88,9 @@ void GuiVuMeter::paint (juce::Graphics& g)
 
     if (meter.peak > 0)
     {
-        const auto y = top + step * (float) (pd::Gui::ledCount + 1 - meter.peak) - (float) ((meter.ledSize + 1) / 2);
+        const auto y = (int) top + (meter.ledSize + 1) * (pd::Gui::ledCount + 1 - meter.peak) - (meter.ledSize + 1) / 2;
         g.setColour (pd::Gui::getVuLedColour (meter.peak));
-        g.drawLine (left, y, left + (float) width + 1.0f, y, step);
+        line ((int) left, (int) left + width + 1, y, meter.ledSize + 1);
     }
 
     if (meter.scale)
