@@ -5,18 +5,22 @@
 
 #include <ostream>
 
+namespace pd
+{
+    // Found by the test framework beside the type.
+    std::ostream& operator<< (std::ostream& stream, const Gui::Label& label)
+    {
+        return stream << "\"" << label.text << "\" at " << label.position.toString() << (label.centred ? " centred" : "")
+                      << " size " << label.fontSize << " " << label.colour.toDisplayString (false);
+    }
+}
+
 namespace
 {
     // The GUI objects of labels.pd, in the patch's order.
     enum Listed : size_t { bang, slider, toggle, rightOfAtom, leftOfAtom, aboveAtom, belowAtom, unlabelledAtom };
 
     using Label = pd::Gui::Label;
-
-    std::ostream& operator<< (std::ostream& stream, const Label& label)
-    {
-        return stream << "\"" << label.text << "\" at " << label.position.toString() << (label.centred ? " centred" : "")
-                      << " size " << label.fontSize << " " << label.colour.toDisplayString (false);
-    }
 
     // For antialiased text: the pixel is nearer the colour than the transparent black around it.
     bool showsColour (const juce::Image& image, juce::Colour colour)

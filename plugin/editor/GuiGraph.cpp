@@ -50,7 +50,7 @@ void GuiGraph::update()
 }
 
 //==============================================================================
-juce::Point<float> GuiGraph::getPointAt (float index, float value) const
+juce::Point<float> GuiGraph::getPointAt (float index, float arrayValue) const
 {
     // Far outside the range, or not a number, a point stays a little beyond the frame.
     const auto fraction = [] (float x, float from, float to)
@@ -59,7 +59,7 @@ juce::Point<float> GuiGraph::getPointAt (float index, float value) const
         return std::isfinite (f) ? juce::jlimit (-1.0f, 2.0f, f) : 0.0f;
     };
     const auto across = fraction (index, range.left, range.right);
-    const auto down = fraction (value, range.top, range.bottom);
+    const auto down = fraction (arrayValue, range.top, range.bottom);
 
     // Whole pixels, as Pd places them.
     return { std::floor (frame.getX() + across * frame.getWidth()), std::floor (frame.getY() + down * frame.getHeight()) };

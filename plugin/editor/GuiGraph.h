@@ -25,7 +25,7 @@ private:
     juce::Path getPath (const pd::Gui::Array& array) const;
     juce::Path getColumnsPath (const pd::Gui::Array& array) const;
     bool isDrawnByColumns (const pd::Gui::Array& array) const noexcept;
-    juce::Point<float> getPointAt (float index, float value) const;
+    juce::Point<float> getPointAt (float index, float arrayValue) const;
     float getIndexAt (float x) const;
     float getValueAt (float y) const;
     void writeFrom (int first, const std::vector<float>& values);
