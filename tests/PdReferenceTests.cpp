@@ -47,23 +47,18 @@ namespace
             return box;
         }
 
-        std::set<int> darkAlongRow (int y, int x0, int x1) const
+        // The positions from..to along a row (or a column) whose pixels are dark.
+        std::set<int> darkAlong (bool row, int across, int from, int to) const
         {
             std::set<int> found;
-            for (int x = x0; x < x1; ++x)
-                if (isDark (at (x, y)))
-                    found.insert (x);
+            for (int i = from; i < to; ++i)
+                if (isDark (row ? at (i, across) : at (across, i)))
+                    found.insert (i);
             return found;
         }
 
-        std::set<int> darkAlongColumn (int x, int y0, int y1) const
-        {
-            std::set<int> found;
-            for (int y = y0; y < y1; ++y)
-                if (isDark (at (x, y)))
-                    found.insert (y);
-            return found;
-        }
+        std::set<int> darkAlongRow (int y, int x0, int x1) const     { return darkAlong (true, y, x0, x1); }
+        std::set<int> darkAlongColumn (int x, int y0, int y1) const  { return darkAlong (false, x, y0, y1); }
     };
 
     // The black frame Pd draws around the abstraction's area, on the white
