@@ -62,25 +62,55 @@ namespace
                         FigureTable::format (statistics.upperQuartile, 2) });
     }
 
-    void measure (TarvelinAudioProcessor& processor, TarvelinEditor& editor, const BenchmarkOptions& options)
+    // Every object gets a new value, and the repaints of the previous tick are painted.
+    void changeEveryValue (std::vector<pd::Gui>& guis, int tick)
+    {
+        for (auto& gui : guis)
+            gui.setValue ((float) (tick % 2));
+
+        runMessageLoop (2);
+    }
+
+    void measure (TarvelinAudioProcessor& processor, TarvelinEditor& editor, FigureTable& table, int numRounds)
     {
         auto guis = processor.getPatch().getGuis();
-        FigureTable table ("Editor refresh tick with " + std::to_string (guis.size()) + " GUI objects (microseconds per tick)",
-                           { "case", "median", "lower quartile", "upper quartile" });
 
-        addRow (table, "no value changed", timeTicks (editor, options.numRounds, [] (int) {}));
+        addRow (table, "no value changed", timeTicks (editor, numRounds, [] (int) {}));
+        addRow (table, "every value changed", timeTicks (editor, numRounds, [&guis] (int tick) { changeEveryValue (guis, tick); }));
+    }
 
-        // Every object gets a new value, and the repaints of the previous tick are painted.
-        addRow (table, "every value changed", timeTicks (editor, options.numRounds, [&guis] (int tick)
+    // The same 200 objects and a graph of a 1000-point array, rewritten whole on every tick.
+    void measureWithArray (TarvelinAudioProcessor& processor, TarvelinEditor& editor, FigureTable& table, int numRounds)
+    {
+        auto guis = processor.getPatch().getGuis();
+        auto& graph = guis.back();
+
+        addRow (table, "with the array, no value changed", timeTicks (editor, numRounds, [] (int) {}));
+        addRow (table, "with the array, every value and the array changed", timeTicks (editor, numRounds, [&] (int tick)
         {
-            for (auto& gui : guis)
-                gui.setValue ((float) (tick % 2));
-
-            runMessageLoop (2);
+            graph.setArrayValues ("benchmark-array", 0, std::vector<float> (1000, (float) (tick % 2) - 0.5f));
+            changeEveryValue (guis, tick);
         }));
+    }
 
-        table.print();
-        table.save (options.figureFolder, "editor-tick");
+    // Shows the patch's editor in a window and measures its ticks.
+    void runOn (const std::string& patch, FigureTable& table, int numRounds,
+                void (*measureTicks) (TarvelinAudioProcessor&, TarvelinEditor&, FigureTable&, int))
+    {
+        BenchmarkPlugin plugin (BenchmarkPatches::getPatchFile (patch), BenchmarkPatches::makeConfiguration (0));
+        auto& processor = plugin.getProcessor();
+        const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        auto& tarvelinEditor = dynamic_cast<TarvelinEditor&> (*editor);
+
+        // The benchmark calls the tick itself.
+        tarvelinEditor.stopTimer();
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        runMessageLoop (300);
+
+        measureTicks (processor, tarvelinEditor, table, numRounds);
+        editor->removeFromDesktop();
+        runMessageLoop (50);
     }
 }
 
@@ -96,20 +126,10 @@ void EditorTick::run (const BenchmarkOptions& options)
     XSetErrorHandler (ignoreXError);
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    {
-        BenchmarkPlugin plugin (BenchmarkPatches::getPatchFile ("Editor"), BenchmarkPatches::makeConfiguration (0));
-        auto& processor = plugin.getProcessor();
-        const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-        auto& tarvelinEditor = dynamic_cast<TarvelinEditor&> (*editor);
-
-        // The benchmark calls the tick itself.
-        tarvelinEditor.stopTimer();
-        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        editor->setVisible (true);
-        runMessageLoop (300);
-
-        measure (processor, tarvelinEditor, options);
-        editor->removeFromDesktop();
-        runMessageLoop (50);
-    }
+    FigureTable table ("Editor refresh tick with 200 GUI objects (microseconds per tick)",
+                       { "case", "median", "lower quartile", "upper quartile" });
+    runOn ("Editor", table, options.numRounds, measure);
+    runOn ("EditorArray", table, options.numRounds, measureWithArray);
+    table.print();
+    table.save (options.figureFolder, "editor-tick");
 }

@@ -6,13 +6,14 @@
 #include <memory>
 
 // A left-button mouse event on the component at a position of its own.
-inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position)
+inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position,
+                                 juce::ModifierKeys modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
 {
     const auto where = position.toFloat();
     const auto now = juce::Time::getCurrentTime();
 
     return { juce::Desktop::getInstance().getMainMouseSource(), where,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+             modifiers,
              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
              juce::MouseInputSource::defaultTiltY, &component, &component, now, where, now, 1, false };

@@ -3,8 +3,10 @@
 #include "NamedCases.h"
 
 #include "editor/GuiComment.h"
+#include "editor/GuiLabel.h"
 #include "editor/GuiSliderHorizontal.h"
 #include "editor/GuiToggle.h"
+#include "editor/GuiVuMeter.h"
 #include "editor/TarvLookAndFeel.h"
 
 #include <cstdlib>
@@ -234,20 +236,27 @@ INSTANTIATE_TEST_SUITE_P (Patches, EditorFrameOfPatch, testing::Values (
     nameOf<FrameCase>);
 
 //==============================================================================
+// Each IEM object's label follows it; a comment has none.
 TEST_F (EditorFrame, StacksTheBackgroundTheObjectsInThePatchsOrderAndTheFlower)
 {
     writeQuarters (folder.getChildFile ("back.png"));
     start ("image back.png\n");
     auto& frame = open();
 
-    const std::vector<std::type_index> expected { typeid (juce::DrawableImage), typeid (GuiToggle),
-                                                  typeid (GuiSliderHorizontal), typeid (PluginEditorObject),
+    const std::vector<std::type_index> expected { typeid (juce::DrawableImage), typeid (GuiToggle), typeid (GuiLabel),
+                                                  typeid (GuiSliderHorizontal), typeid (GuiLabel),
+                                                  typeid (GuiVuMeter), typeid (GuiLabel),
                                                   typeid (GuiComment), typeid (TarvelinEditorButton) };
     EXPECT_EQ (childTypes (frame), expected);
-    EXPECT_EQ (frame.getChildComponent (5)->getPosition(), juce::Point<int> (3, 3));
+    EXPECT_EQ (frame.getChildComponent (8)->getPosition(), juce::Point<int> (3, 3));
 
-    for (const auto index : { toggle, slider, vuMeter, comment })
+    for (const auto index : { toggle, slider, comment })
         EXPECT_EQ (objectAt (frame, index).getBounds(), guiAt (index).getBounds()) << index;
+
+    // The meter's scale lies to the right of the object, inside its component.
+    const auto meter = objectAt (frame, vuMeter).getBounds(), object = guiAt (vuMeter).getBounds();
+    EXPECT_EQ (meter.withWidth (object.getWidth()), object);
+    EXPECT_GT (meter.getWidth(), object.getWidth() + 10);
 }
 
 TEST_F (EditorFrame, StretchesTheBackgroundImageOverTheWholeEditor)
@@ -260,9 +269,10 @@ TEST_F (EditorFrame, StretchesTheBackgroundImageOverTheWholeEditor)
     EXPECT_EQ (frame.getChildComponent (0)->getBoundsInParent(), frame.getLocalBounds());
     EXPECT_TRUE (takeErrors().empty());
 
+    // Away from the objects: the meter's scale reaches x = 240.
     struct Sample { int x, y; juce::Colour colour; };
-    const Sample samples[] { { 75, 50, topLeft },       { 225, 50, topRight },
-                             { 75, 150, bottomLeft },   { 225, 150, bottomRight },
+    const Sample samples[] { { 75, 50, topLeft },       { 265, 50, topRight },
+                             { 75, 150, bottomLeft },   { 265, 150, bottomRight },
                              { 296, 2, topRight },      { 2, 197, bottomLeft },
                              { 297, 197, bottomRight } };
 
@@ -328,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P (Files, EditorFrameImageFault, testing::Values (
     nameOf<ImageFaultCase>);
 
 //==============================================================================
-TEST_F (EditorFrame, AVuMeterIsAPlainComponentThatDrawsAndSendsNothing)
+TEST_F (EditorFrame, AVuMeterTakesClicksButSendsNothing)
 {
     start();
     auto& frame = open();
@@ -336,16 +346,68 @@ TEST_F (EditorFrame, AVuMeterIsAPlainComponentThatDrawsAndSendsNothing)
     const auto centre = meter.getBounds().getCentre();
     frame.setVisible (true);   // as the host shows it
 
-    EXPECT_EQ (std::type_index (typeid (meter)), std::type_index (typeid (PluginEditorObject)));
+    EXPECT_EQ (std::type_index (typeid (meter)), std::type_index (typeid (GuiVuMeter)));
     EXPECT_EQ (frame.getComponentAt (centre), &meter);
-
-    const auto painted = paintEntirely (meter);
-    EXPECT_EQ (countPixels (painted, [&painted] (int x, int y) { return painted.getPixelAt (x, y).getAlpha() != 0; }), 0);
 
     const auto local = meter.getLocalPoint (&frame, centre);
     meter.mouseDown (mouseAt (meter, local));
     meter.mouseUp (mouseAt (meter, local));
     EXPECT_TRUE (takeConsole().empty());
+}
+
+// Frame.pd's meter is 15 by 120, with LEDs of 2 pixels every 3 and its scale;
+// the object's corner is at (1, 2). 0 dB lights LED 29, as in Pd.
+struct VuLevelCase
+{
+    const char* name;
+    float rms;
+    int lowestUnlit;   // the first LED from the bottom that shows the background, or 41
+};
+
+class EditorFrameVuLevels : public EditorFrame, public testing::WithParamInterface<VuLevelCase> {};
+
+TEST_P (EditorFrameVuLevels, LightTheLedsUpToTheRmsLevel)
+{
+    start();
+    auto& frame = open();
+    auto& meter = objectAt (frame, vuMeter);
+    guiAt (vuMeter).setValue (GetParam().rms);
+    processor->dequeueMessages();
+    meter.update();
+
+    const auto image = paintEntirely (meter);
+    const auto background = guiAt (vuMeter).getBackgroundColor();
+    const auto middle = 1 + 15 / 2;
+
+    for (int led = 1; led <= 40; ++led)
+    {
+        const auto y = 3 * (41 - led);   // the upper row of Pd's LED line
+        const auto pixel = image.getPixelAt (middle, y);
+        const auto lit = led < GetParam().lowestUnlit;
+        EXPECT_EQ (pixel == pd::Gui::getVuLedColour (led), lit) << "LED " << led << ": " << pixel.toDisplayString (false);
+        EXPECT_EQ (pixel == background, ! lit) << "LED " << led;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Levels, EditorFrameVuLevels, testing::Values (
+    VuLevelCase { "Silence",    -100.0f, 1 },
+    VuLevelCase { "ZeroDb",     0.0f,    30 },
+    VuLevelCase { "Loudest",    12.0f,   41 }),
+    nameOf<VuLevelCase>);
+
+TEST_F (EditorFrame, AVuMeterShowsItsScaleBesideIt)
+{
+    start();
+    auto& frame = open();
+    auto& meter = objectAt (frame, vuMeter);
+    const auto image = paintEntirely (meter);
+    const auto objectWidth = guiAt (vuMeter).getBounds().getWidth();
+
+    const auto inked = countPixels (image, [&] (int x, int y)
+    {
+        return x > objectWidth && image.getPixelAt (x, y).getAlpha() > 0x80 && image.getPixelAt (x, y).getBrightness() < 0.5f;
+    });
+    EXPECT_GT (inked, 50);
 }
 
 //==============================================================================

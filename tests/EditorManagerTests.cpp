@@ -2,8 +2,8 @@
 
 #include "editor/TarvelinEditorInteractionManager.h"
 
-#include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <utility>
@@ -13,16 +13,6 @@ namespace
     using Lines = std::vector<std::string>;
     using Keys = juce::KeyPress;
     using Modifiers = juce::ModifierKeys;
-
-    // How the patch's print shows a float that it received.
-    std::string printedFloat (float value)
-    {
-        char text[32];
-        std::snprintf (text, sizeof (text), "%g", value);
-        return text;
-    }
-
-    std::string printedKeyCode (int keyCode)  { return printedFloat ((float) keyCode); }
 
     const Keys letterA { 'A', Modifiers(), 'a' };
 }
@@ -80,22 +70,22 @@ TEST_F (KeyManager, ALetterGoesDownAndUp)
     start();
 
     EXPECT_TRUE (press (letterA));
-    EXPECT_EQ (takePrinted(), (Lines { "key: 65", "keyname: 1 a" }));
+    EXPECT_EQ (takePrinted(), (Lines { "key: 97", "keyname: 1 a" }));
 
     EXPECT_TRUE (release (letterA));
-    EXPECT_EQ (takePrinted(), (Lines { "keyup: 65", "keyname: 0 a" }));
+    EXPECT_EQ (takePrinted(), (Lines { "keyup: 97", "keyname: 0 a" }));
 }
 
-TEST_F (KeyManager, AnArrowSendsItsJuceCodeAndItsName)
+TEST_F (KeyManager, AnArrowSendsItsCodeAndItsName)
 {
     start();
     const Keys left { Keys::leftKey };
 
     EXPECT_TRUE (press (left));
-    EXPECT_EQ (takePrinted(), (Lines { "key: " + printedKeyCode (Keys::leftKey), "keyname: 1 Left" }));
+    EXPECT_EQ (takePrinted(), (Lines { "key: 65573", "keyname: 1 Left" }));
 
     EXPECT_TRUE (release (left));
-    EXPECT_EQ (takePrinted(), (Lines { "keyup: " + printedKeyCode (Keys::leftKey), "keyname: 0 Left" }));
+    EXPECT_EQ (takePrinted(), (Lines { "keyup: 65573", "keyname: 0 Left" }));
 }
 
 TEST_F (KeyManager, ShiftGoesDownAndUpWithTheCodeZero)
@@ -161,7 +151,7 @@ TEST_F (KeyManager, ModifiersLeaveTheKeysDownAlone)
     takePrinted();
 
     EXPECT_TRUE (release (letterA));
-    EXPECT_EQ (takePrinted(), (Lines { "keyup: 65", "keyname: 0 a" }));
+    EXPECT_EQ (takePrinted(), (Lines { "keyup: 97", "keyname: 0 a" }));
 }
 
 TEST_F (KeyManager, AKeyNotHeldNowIsNotSent)
@@ -196,11 +186,11 @@ TEST_F (KeyManager, ARepeatedKeyIsSentAgainAndReleasedOnce)
 
     EXPECT_TRUE (press (letterA));
     EXPECT_TRUE (press (letterA));
-    EXPECT_EQ (takePrinted(), (Lines { "key: 65", "keyname: 1 a", "key: 65", "keyname: 1 a" }));
+    EXPECT_EQ (takePrinted(), (Lines { "key: 97", "keyname: 1 a", "key: 97", "keyname: 1 a" }));
 
     EXPECT_TRUE (release (letterA));
     EXPECT_FALSE (keys->keyStateChanged (false));
-    EXPECT_EQ (takePrinted(), (Lines { "keyup: 65", "keyname: 0 a" }));
+    EXPECT_EQ (takePrinted(), (Lines { "keyup: 97", "keyname: 0 a" }));
 }
 
 TEST_F (KeyManager, ReleasedKeysAreReportedOnePerCallInCodeOrder)
@@ -212,10 +202,10 @@ TEST_F (KeyManager, ReleasedKeysAreReportedOnePerCallInCodeOrder)
     held.clear();
 
     EXPECT_TRUE (keys->keyStateChanged (false));
-    EXPECT_EQ (takePrinted(), (Lines { "keyup: 65", "keyname: 0 a" }));
+    EXPECT_EQ (takePrinted(), (Lines { "keyup: 97", "keyname: 0 a" }));
 
     EXPECT_TRUE (keys->keyStateChanged (false));
-    EXPECT_EQ (takePrinted(), (Lines { "keyup: 90", "keyname: 0 z" }));
+    EXPECT_EQ (takePrinted(), (Lines { "keyup: 122", "keyname: 0 z" }));
 
     EXPECT_FALSE (keys->keyStateChanged (false));
 }
@@ -246,7 +236,7 @@ TEST_F (KeyManager, AKeyWithoutCharacterHasTheEmptyName)
     start();
 
     EXPECT_TRUE (press (Keys (Keys::F1Key)));
-    EXPECT_EQ (takePrinted(), (Lines { "key: " + printedKeyCode (Keys::F1Key), "keyname: 1 " }));
+    EXPECT_EQ (takePrinted(), (Lines { "key: 65648", "keyname: 1 " }));
 }
 
 TEST_F (KeyManager, WithoutTheKeyOptionNothingIsSent)
@@ -268,7 +258,7 @@ TEST_F (KeyManager, SendKeyAlwaysAnswersTrue)
 
     EXPECT_TRUE (keys->sendKey (true, 'B', 'b'));
     EXPECT_TRUE (keys->sendKey (false, 'B', 'b'));
-    EXPECT_EQ (takePrinted(), (Lines { "key: 66", "keyname: 1 b", "keyup: 66", "keyname: 0 b" }));
+    EXPECT_EQ (takePrinted(), (Lines { "key: 98", "keyname: 1 b", "keyup: 98", "keyname: 0 b" }));
 }
 
 //==============================================================================
@@ -310,6 +300,69 @@ INSTANTIATE_TEST_SUITE_P (Characters, KeyNames, testing::Values (
     KeyNameCase { 0x20ac, 0x20ac, "\xac" },
     KeyNameCase { 0x100, 0x100, "?" },
     KeyNameCase { Keys::F1Key, 0, std::string (1, '\0') }));
+
+//==============================================================================
+// The numbers are the same on every platform, whatever JUCE's codes are.
+struct KeyCodeCase
+{
+    int keyCode;
+    juce::juce_wchar character;
+    int patchCode;
+};
+
+class KeyCodes : public testing::TestWithParam<KeyCodeCase> {};
+
+TEST_P (KeyCodes, AreThoseOfTheWindowsTargetOrTheCharacters)
+{
+    const auto& param = GetParam();
+    EXPECT_EQ (TarvelinEditorKeyManager::getPatchKeyCode (param.keyCode, param.character), param.patchCode);
+}
+
+INSTANTIATE_TEST_SUITE_P (NamedKeys, KeyCodes, testing::Values (
+    KeyCodeCase { Keys::backspaceKey, 8, 8 },
+    KeyCodeCase { Keys::tabKey, '\t', 9 },
+    KeyCodeCase { Keys::returnKey, '\r', 13 },
+    KeyCodeCase { Keys::escapeKey, 27, 27 },
+    KeyCodeCase { Keys::spaceKey, ' ', 32 },
+    KeyCodeCase { Keys::pageUpKey, 0, 65569 },
+    KeyCodeCase { Keys::pageDownKey, 0, 65570 },
+    KeyCodeCase { Keys::endKey, 0, 65571 },
+    KeyCodeCase { Keys::homeKey, 0, 65572 },
+    KeyCodeCase { Keys::leftKey, 0, 65573 },
+    KeyCodeCase { Keys::upKey, 0, 65574 },
+    KeyCodeCase { Keys::rightKey, 0, 65575 },
+    KeyCodeCase { Keys::downKey, 0, 65576 },
+    KeyCodeCase { Keys::insertKey, 0, 65581 },
+    KeyCodeCase { Keys::deleteKey, 0, 65582 },
+    KeyCodeCase { Keys::F1Key, 0, 65648 },
+    KeyCodeCase { Keys::F12Key, 0, 65659 },
+    KeyCodeCase { Keys::F24Key, 0, 65671 }));
+
+INSTANTIATE_TEST_SUITE_P (Characters, KeyCodes, testing::Values (
+    KeyCodeCase { 'A', 'a', 97 },     // the Windows target's code of the A key
+    KeyCodeCase { 'a', 'a', 97 },     // Linux's
+    KeyCodeCase { 'A', 'A', 65 },
+    KeyCodeCase { '1', '!', 33 },
+    KeyCodeCase { 'A', 1, 97 },       // with control held
+    KeyCodeCase { 0x20ac, 0x20ac, 0x20ac },
+    KeyCodeCase { Keys::F25Key, 0, 0 }));
+
+// Every cursor and editing key has a number of its own, exactly held by a float.
+TEST (KeyCodes, AreDistinctFloats)
+{
+    const int named[] { Keys::pageUpKey, Keys::pageDownKey, Keys::endKey, Keys::homeKey, Keys::leftKey, Keys::upKey,
+                        Keys::rightKey, Keys::downKey, Keys::insertKey, Keys::deleteKey, Keys::F1Key, Keys::F2Key };
+    std::set<float> floats;
+
+    for (const auto keyCode : named)
+    {
+        const auto code = TarvelinEditorKeyManager::getPatchKeyCode (keyCode, 0);
+        EXPECT_EQ ((int) (float) code, code);
+        floats.insert ((float) code);
+    }
+
+    EXPECT_EQ (floats.size(), std::size (named));
+}
 
 //==============================================================================
 class MouseManager : public InteractionFixture {};

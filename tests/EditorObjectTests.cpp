@@ -3,7 +3,9 @@
 #include "editor/GuiAtomNumber.h"
 #include "editor/GuiAtomSymbol.h"
 #include "editor/GuiBang.h"
+#include "editor/GuiAtomList.h"
 #include "editor/GuiComment.h"
+#include "editor/GuiGraph.h"
 #include "editor/GuiNumber.h"
 #include "editor/GuiPanel.h"
 #include "editor/GuiRadioHorizontal.h"
@@ -11,6 +13,7 @@
 #include "editor/GuiSliderHorizontal.h"
 #include "editor/GuiSliderVertical.h"
 #include "editor/GuiToggle.h"
+#include "editor/GuiVuMeter.h"
 #include "editor/PluginEditorObject.h"
 #include "editor/TarvelinEditorMouseManager.h"
 
@@ -281,8 +284,9 @@ TEST_F (EditorObject, EveryKindOfObjectGetsItsOwnComponent)
     const std::vector<std::string> expected {
         typeid (GuiBang).name(), typeid (GuiSliderHorizontal).name(), typeid (GuiSliderVertical).name(),
         typeid (GuiToggle).name(), typeid (GuiNumber).name(), typeid (GuiRadioHorizontal).name(),
-        typeid (GuiRadioVertical).name(), typeid (GuiPanel).name(), typeid (PluginEditorObject).name(),
+        typeid (GuiRadioVertical).name(), typeid (GuiPanel).name(), typeid (GuiVuMeter).name(),
         typeid (GuiComment).name(), typeid (GuiComment).name(), typeid (GuiAtomNumber).name(),
-        typeid (GuiAtomNumber).name(), typeid (GuiAtomSymbol).name() };
+        typeid (GuiAtomNumber).name(), typeid (GuiAtomSymbol).name(), typeid (GuiAtomList).name(),
+        typeid (GuiGraph).name() };
     EXPECT_EQ (classes, expected);
 }

@@ -47,6 +47,12 @@ void EditorTraffic::setObjects (float fraction)
     {
         if (gui.getType() == pd::Gui::Type::AtomSymbol)
             gui.setSymbol (numRounds % 2 == 0 ? "even" : "odd");
+        else if (gui.getType() == pd::Gui::Type::AtomList)
+            // Always the same: a new list makes Pd's list box remake its
+            // buffer, which allocates wherever it is delivered.
+            gui.setList ({ pd::Atom (1.0f), pd::Atom ("same") });
+        else if (gui.getType() == pd::Gui::Type::Graph)
+            gui.setArrayValues ("realtime-array", (int) (numRounds % 10), { fraction, -fraction });
         else
             gui.setValue (fraction);
     }

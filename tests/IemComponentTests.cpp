@@ -26,10 +26,12 @@ namespace
     using Values = std::vector<float>;
 
     // The GUI objects of iem.pd, in the patch's order.
-    enum Listed : size_t { bang, toggle, sliderHorizontal, sliderVertical, radioHorizontal, radioVertical, panel };
+    enum Listed : size_t { bang, toggle, sliderHorizontal, sliderVertical, radioHorizontal, radioVertical, panel,
+                           logSlider, steadySlider, nonZeroToggle };
 
     // What each object's outlet prints in the patch.
-    const char* const printNames[] = { "bang", "toggle", "hsl", "vsl", "hradio", "vradio", "" };
+    const char* const printNames[] = { "bang", "toggle", "hsl", "vsl", "hradio", "vradio", "",
+                                       "loghsl", "steadyhsl", "nonzero" };
 
     // The patch's colours: every object but the canvas has these.
     const juce::Colour background { 0xffffff00 };
@@ -121,6 +123,10 @@ namespace
         return object == sliderVertical || object == radioVertical;
     }
 
+    // The values at a pixel of a 121-pixel track: 0 to 127, or 1 to 1000 on a logarithmic scale.
+    float linearAt (double pixel)       { return (float) (127.0 * (pixel / 121.0)); }
+    float logarithmicAt (double pixel)  { return (float) std::exp (std::log (1000.0) * (pixel / 121.0)); }
+
     //==============================================================================
     // Counts the component's repaints; it then draws nothing.
     class RepaintCounter : public juce::CachedComponentImage
@@ -186,8 +192,11 @@ protected:
         switch (index)
         {
             case bang:              return make<GuiBang> (index);
-            case toggle:            return make<GuiToggle> (index);
-            case sliderHorizontal:  return make<GuiSliderHorizontal> (index);
+            case toggle:
+            case nonZeroToggle:     return make<GuiToggle> (index);
+            case sliderHorizontal:
+            case logSlider:
+            case steadySlider:      return make<GuiSliderHorizontal> (index);
             case sliderVertical:    return make<GuiSliderVertical> (index);
             case radioHorizontal:   return make<GuiRadioHorizontal> (index);
             case radioVertical:     return make<GuiRadioVertical> (index);
@@ -410,14 +419,15 @@ TEST_P (Toggle, ShowsTheCrossWhileOnAndAClickSendsTheComplement)
     EXPECT_EQ (patchValue (toggle), c.sent);
 }
 
+// As in Pure Data, any value but zero is on.
 INSTANTIATE_TEST_SUITE_P (Values, Toggle, testing::Values (
     ToggleCase { 0.0f, false, 1.0f },
     ToggleCase { 1.0f, true, 0.0f },
     ToggleCase { 5.0f, true, 0.0f },
-    ToggleCase { -1.0f, false, 1.0f },
-    ToggleCase { -1000.0f, false, 1.0f },
-    ToggleCase { 0.25f, true, 0.75f },
-    ToggleCase { 1.0e-8f, false, 1.0f }));
+    ToggleCase { -1.0f, true, 0.0f },
+    ToggleCase { -1000.0f, true, 0.0f },
+    ToggleCase { 0.25f, true, 0.0f },
+    ToggleCase { 1.0e-8f, true, 0.0f }));
 
 TEST_F (IemComponent, AToggleFlipsWhatThePatchHoldsNotWhatItLastShowed)
 {
@@ -427,6 +437,24 @@ TEST_F (IemComponent, AToggleFlipsWhatThePatchHoldsNotWhatItLastShowed)
     click (component, centreOf (component));
 
     EXPECT_EQ (takePrinted(), edition (toggle, { 0.0f }));
+}
+
+// Its nonzero value is the patch's, also when the patch changes it.
+TEST_F (IemComponent, AToggleSendsItsNonZeroValue)
+{
+    auto& component = make<GuiToggle> (nonZeroToggle);
+
+    click (component, centreOf (component));
+    click (component, centreOf (component));
+    auto expected = edition (nonZeroToggle, { 5.0f });
+    const auto off = edition (nonZeroToggle, { 0.0f });
+    expected.insert (expected.end(), off.begin(), off.end());
+    EXPECT_EQ (takePrinted(), expected);
+
+    processor->sendMessage ("nonzero-in", "nonzero", { pd::Atom (7.0f) });
+    click (component, centreOf (component));
+    EXPECT_EQ (takePrinted(), edition (nonZeroToggle, { 7.0f }));
+    EXPECT_EQ (patchValue (nonZeroToggle), 7.0f);
 }
 
 //==============================================================================
@@ -484,19 +512,27 @@ TEST_P (SliderDrags, SendOneValuePerEventInsideOneEdition)
     component.mouseUp (mouseAlong (c.object, component, c.positions.back()));
 
     EXPECT_EQ (takePrinted(), edition (c.object, c.sent));
-    EXPECT_EQ (patchValue (c.object), c.sent.back());
+    EXPECT_FLOAT_EQ (patchValue (c.object), c.sent.back());
 }
 
+// The track is 121 pixels long, from x = 3 (y = 124 upwards); without shift
+// a value lies on a whole pixel of it, as in Pure Data.
 INSTANTIATE_TEST_SUITE_P (Positions, SliderDrags, testing::Values (
     SliderDrag { sliderHorizontal, { 2 }, { 0.0f } },
     SliderDrag { sliderHorizontal, { 126 }, { 127.0f } },
-    SliderDrag { sliderHorizontal, { 64 }, { 63.5f } },
-    SliderDrag { sliderHorizontal, { 33, 95 }, { 31.75f, 95.25f } },
-    SliderDrag { sliderHorizontal, { 64, 200, -50 }, { 63.5f, 127.0f, 0.0f } },
+    SliderDrag { sliderHorizontal, { 64 }, { linearAt (61) } },
+    SliderDrag { sliderHorizontal, { 33, 95 }, { linearAt (30), linearAt (92) } },
+    SliderDrag { sliderHorizontal, { 64, 200, -50 }, { linearAt (61), 127.0f, 0.0f } },
+    SliderDrag { sliderHorizontal, { 64, 200, 150 }, { linearAt (61), 127.0f, linearAt (71) } },
     SliderDrag { sliderVertical, { 0 }, { 127.0f } },
     SliderDrag { sliderVertical, { 127 }, { 0.0f } },
-    SliderDrag { sliderVertical, { 64 }, { 63.5f } },
-    SliderDrag { sliderVertical, { 33, 300, -9 }, { 95.25f, 0.0f, 127.0f } }));
+    SliderDrag { sliderVertical, { 64 }, { linearAt (60) } },
+    SliderDrag { sliderVertical, { 33, 300, -9 }, { linearAt (91), 0.0f, 127.0f } },
+    SliderDrag { logSlider, { 3 }, { 1.0f } },
+    SliderDrag { logSlider, { 125 }, { 1000.0f } },
+    SliderDrag { logSlider, { 64, 84 }, { logarithmicAt (61), logarithmicAt (81) } },
+    SliderDrag { steadySlider, { 10, 20 }, { 0.0f, linearAt (10) } },
+    SliderDrag { steadySlider, { 100, 90 }, { 0.0f, 0.0f } }));
 
 // The pixels across the track that the line covers wholly.
 struct SliderLine
@@ -524,16 +560,43 @@ TEST_P (SliderLines, LieAtTheValuesPlaceOnTheTrack)
     EXPECT_EQ (foregroundAlong (render (component), isVertical (c.object)), c.covered);
 }
 
+// Pure Data's knob, as its GUI draws it: four pixels wide, from the one
+// before the value's whole pixel (at x = 3 + pixel, y = 124 - pixel) to the
+// two after it.
 INSTANTIATE_TEST_SUITE_P (Values, SliderLines, testing::Values (
-    SliderLine { sliderHorizontal, 0.0f, { 2, 3 } },
-    SliderLine { sliderHorizontal, 63.5f, { 63, 64 } },
-    SliderLine { sliderHorizontal, 127.0f, { 124, 125 } },
+    SliderLine { sliderHorizontal, 0.0f, { 2, 3, 4, 5 } },
+    SliderLine { sliderHorizontal, 63.5f, { 63, 64, 65, 66 } },
+    SliderLine { sliderHorizontal, 127.0f, { 123, 124, 125, 126 } },
     SliderLine { sliderHorizontal, 254.0f, {} },
     SliderLine { sliderHorizontal, -127.0f, {} },
-    SliderLine { sliderVertical, 127.0f, { 2, 3 } },
-    SliderLine { sliderVertical, 63.5f, { 63, 64 } },
-    SliderLine { sliderVertical, 0.0f, { 124, 125 } },
-    SliderLine { sliderVertical, 254.0f, {} }));
+    SliderLine { sliderVertical, 127.0f, { 2, 3, 4, 5 } },
+    SliderLine { sliderVertical, 63.5f, { 62, 63, 64, 65 } },
+    SliderLine { sliderVertical, 0.0f, { 123, 124, 125, 126 } },
+    SliderLine { sliderVertical, 254.0f, {} },
+    SliderLine { logSlider, 1.0f, { 2, 3, 4, 5 } },
+    SliderLine { logSlider, 10.0f, { 42, 43, 44, 45 } },
+    SliderLine { logSlider, 100.0f, { 83, 84, 85, 86 } },
+    SliderLine { logSlider, 1000.0f, { 123, 124, 125, 126 } }));
+
+// Steady on click, the press sends the value at the knob; with shift held at
+// the press, a pixel of the pointer is a hundredth of one of the track.
+TEST_F (Slider, SteadyOnClickStartsAtTheKnobAndShiftDragsFinely)
+{
+    auto& component = makeSlider (steadySlider);
+    setPatchValue (steadySlider, 63.5f);
+    const juce::ModifierKeys shift (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+
+    component.mouseDown (mouseAt (component, { 10, 8 }, shift));
+    component.mouseDrag (mouseAt (component, { 20, 8 }, shift));
+    component.mouseUp (mouseAt (component, { 20, 8 }, shift));
+    EXPECT_EQ (takePrinted(), edition (steadySlider, { 63.5f, linearAt (60.6) }));
+
+    setPatchValue (steadySlider, 63.5f);
+    component.mouseDown (mouseAlong (steadySlider, component, 10));
+    component.mouseDrag (mouseAlong (steadySlider, component, 20));
+    component.mouseUp (mouseAlong (steadySlider, component, 20));
+    EXPECT_EQ (takePrinted(), edition (steadySlider, { linearAt (60), linearAt (70) }));
+}
 
 TEST_F (Slider, RepaintsOnThePressAndEveryDrag)
 {
@@ -555,11 +618,11 @@ TEST_F (Slider, TheDragIsNotOverwrittenByThePatchUntilTheRelease)
     setPatchValue (sliderHorizontal, 0.0f);
 
     component.update();
-    EXPECT_EQ (foregroundAlong (render (component), false), (Positions { 63, 64 }));
+    EXPECT_EQ (foregroundAlong (render (component), false), (Positions { 63, 64, 65, 66 }));
 
     component.mouseUp (mouseAlong (sliderHorizontal, component, 64));
     component.update();
-    EXPECT_EQ (foregroundAlong (render (component), false), (Positions { 2, 3 }));
+    EXPECT_EQ (foregroundAlong (render (component), false), (Positions { 2, 3, 4, 5 }));
 }
 
 //==============================================================================

@@ -434,3 +434,46 @@ TEST_P (PictureSample, ShowsTheShape)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, PictureSample, testing::ValuesIn (sampleCases), nameOf<SampleCase>);
+
+//==============================================================================
+// The width of a tab's text, from its first column of ink to its last.
+static int tabTextWidth (TarvLookAndFeel& lookAndFeel, const juce::String& text)
+{
+    juce::TabbedButtonBar bar (juce::TabbedButtonBar::TabsAtTop);
+    bar.addTab (text, juce::Colours::lightgrey, 0);
+    bar.setBounds (0, 0, 300, 30);
+    auto& button = *bar.getTabButton (0);
+    button.setBounds (0, 0, 300, 30);
+
+    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        lookAndFeel.drawTabButton (button, g, false, false);
+    }
+
+    int first = image.getWidth(), last = -1;
+
+    for (int x = 2; x < image.getWidth() - 2; ++x)
+    {
+        for (int y = 2; y < image.getHeight() - 2; ++y)
+        {
+            if (image.getPixelAt (x, y).getBrightness() < 0.5f)
+            {
+                first = std::min (first, x);
+                last = std::max (last, x);
+            }
+        }
+    }
+
+    return last - first + 1;
+}
+
+// In a proportional font a row of i is a fraction of a row of W.
+TEST_F (LookAndFeelTest, TabTextIsInTheMonospacedFont)
+{
+    const auto narrow = tabTextWidth (lookAndFeel, "iiiiii");
+    const auto wide = tabTextWidth (lookAndFeel, "WWWWWW");
+
+    EXPECT_GT (narrow, 35);
+    EXPECT_NEAR (narrow, wide, 8);
+}

@@ -20,8 +20,8 @@
 namespace
 {
     // StereoGainPan's objects in its editor: the patch's places less the
-    // area's corner (20, 20) and a pixel. The slider's value follows the
-    // pointer from 2 pixels after its left edge to 2 before its right one.
+    // area's corner (20, 20) and a pixel. The slider's track runs from 3
+    // pixels after its left edge to 4 before its right one.
     constexpr int gainIndex = 1, muteIndex = 3;
     const juce::Rectangle<int> muteToggle { 69, 142, 19, 19 };
     const juce::Rectangle<int> gainSlider { 67, 43, 156, 16 };
@@ -40,7 +40,7 @@ namespace
 
     juce::Point<int> atFraction (juce::Rectangle<int> slider, float fraction)
     {
-        return { slider.getX() + 2 + juce::roundToInt (fraction * (float) (slider.getWidth() - 4)), slider.getCentreY() };
+        return { slider.getX() + 3 + juce::roundToInt (fraction * (float) (slider.getWidth() - 7)), slider.getCentreY() };
     }
 
     void runFor (int milliseconds)
@@ -190,9 +190,12 @@ TEST_F (ModuleEditorTest, ADragOnAnExamplesSliderSetsItsParameterInTheHost)
     const AudioThread audio (*plugin);
     const auto editor = open (*plugin);
 
-    // The parameter's range is the slider's, so its value is the slider's fraction.
-    drag (*editor, atFraction (gainSlider, 0.25f), atFraction (gainSlider, 0.75f));
-    EXPECT_TRUE (display.waitForAnswer ([&] { return std::abs (valueOf (*plugin, gainIndex) - 0.75f) < 0.01f; }))
+    // The parameter's range is the slider's, so its value is the slider's
+    // fraction. The slider is steady on click: the drag starts at its knob.
+    // Both ends and the whole pixels of the slider's steps: within two pixels.
+    drag (*editor, atFraction (gainSlider, valueOf (*plugin, gainIndex)), atFraction (gainSlider, 0.75f));
+    const auto twoPixels = 2.0f / (float) (gainSlider.getWidth() - 7);
+    EXPECT_TRUE (display.waitForAnswer ([&] { return std::abs (valueOf (*plugin, gainIndex) - 0.75f) <= twoPixels; }))
         << valueOf (*plugin, gainIndex);
 }
 
@@ -205,7 +208,8 @@ TEST_F (ModuleEditorTest, AClickAndADragChangeThePatchsObjects)
     display.click (editor->getScreenPosition (controlsToggle.getCentre()));
     EXPECT_TRUE (display.waitForAnswer ([&] { return lastPrinted (*plugin, "toggle") == 1.0f; }));
 
-    drag (*editor, atFraction (controlsSlider, 0.5f), atFraction (controlsSlider, 0.25f));
+    // Steady on click: the knob moves from 0 by the drag's length.
+    drag (*editor, atFraction (controlsSlider, 0.5f), atFraction (controlsSlider, 0.75f));
     const auto isNearAQuarter = [&]
     {
         const auto value = lastPrinted (*plugin, "slider");

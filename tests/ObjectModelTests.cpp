@@ -62,7 +62,7 @@ TEST (ObjectModelPatch, EveryGuiObjectOfTheTopCanvasIsListedInOrderInsideTheArea
     EXPECT_EQ (types, (std::vector<Type> {
         Type::Bang, Type::SliderHorizontal, Type::SliderVertical, Type::Toggle, Type::Number,
         Type::RadioHorizontal, Type::RadioVertical, Type::Panel, Type::VuMeter, Type::Comment,
-        Type::Comment, Type::AtomNumber, Type::AtomNumber, Type::AtomSymbol }));
+        Type::Comment, Type::AtomNumber, Type::AtomNumber, Type::AtomSymbol, Type::AtomList, Type::Graph }));
 }
 
 TEST (ObjectModelPatch, WithoutGraphOnParentThereIsNoAreaButTheObjectsAreListed)

@@ -79,6 +79,18 @@ protected:
         consoleLock = LockLog::locksTakenBy ([&p] { p.getNumberOfMessages (TarvelinConsoleLevel::all); });
         parameterLock = LockLog::locksTakenBy ([&p] { p.getParameters()[1]->setValueNotifyingHost (1.0f); });
 
+        /*  Pd makes an object's entry in its GUI queue the first time the
+            object changes, once: two rounds of traffic, delivered before
+            anything is watched, make them all. A block delivers 64 records.
+        */
+        for (int round = 0; round < 2; ++round)
+        {
+            traffic->playRound();
+
+            for (int block = 0; block < 16; ++block)
+                player->playBlock();
+        }
+
         // The parameters reach the patch at the end of a block: from the second on, it reacts.
         for (int block = 0; block < 2; ++block)
             player->playBlock();

@@ -3,6 +3,7 @@
 #include "ProcessorFixture.h"
 
 #include "editor/GuiAtomNumber.h"
+#include "editor/GuiAtomList.h"
 #include "editor/GuiAtomSymbol.h"
 #include "editor/GuiComment.h"
 #include "editor/GuiNumber.h"
@@ -32,7 +33,7 @@ namespace
     using Lines = std::vector<std::string>;
 
     // The GUI objects of text.pd, in the patch's order.
-    enum Listed : size_t { number, numberAtom, boundedAtom, toggleAtom, symbolAtom, comment, narrowComment };
+    enum Listed : size_t { number, numberAtom, boundedAtom, toggleAtom, symbolAtom, comment, narrowComment, listAtom };
 
     const std::string mouseDown = "gui: mouse 1";
     const std::string mouseUp = "gui: mouse 0";
@@ -126,6 +127,8 @@ protected:
             component = std::make_unique<GuiAtomNumber> (*mouseManager, gui);
         else if (type == Type::AtomSymbol)
             component = std::make_unique<GuiAtomSymbol> (*mouseManager, gui);
+        else if (type == Type::AtomList)
+            component = std::make_unique<GuiAtomList> (*mouseManager, gui);
         else
             component = std::make_unique<GuiComment> (*mouseManager, gui);
 
@@ -536,6 +539,34 @@ INSTANTIATE_TEST_SUITE_P (TextComponents, TextComponentSymbol, testing::Values (
                  "gr\xc3\xbc\xc3\x9f" "e", juce::String::fromUTF8 ("gr\xc3\xbc\xc3\x9f" "e") },
     SymbolCase { "EmptyTextSendsNothing", "", editorOpenedAndClosed, "hello", "" }),
     nameOf<SymbolCase>);
+
+// A list box: the words go as one list, numbers as floats, as Pd reads them.
+TEST_F (TextComponents, AListBoxSendsItsWordsAsOneListAndShowsTheObjectsList)
+{
+    make (listAtom);
+
+    type ("1 two 3.5");
+    EXPECT_EQ (takePrinted(), concatenate (editorOpenedAndClosed, { "list: 1 two 3.5" }));
+    EXPECT_EQ (guiAt (listAtom).getText(), "1 two 3.5");
+    EXPECT_EQ (shownText(), "1 two 3.5");
+
+    processor->enqueueMessages ("list-in", "list", { pd::Atom (4.0f), pd::Atom ("five") });
+    component->update();
+    EXPECT_EQ (shownText(), "4 five");
+}
+
+TEST (GuiAtomListWords, AreFloatsWhenWhollyNumbers)
+{
+    const auto list = GuiAtomList::parseList ("  1 -2.5e1 x 3y  ");
+    ASSERT_EQ (list.size(), 4u);
+    EXPECT_TRUE (list[0].isFloat());
+    EXPECT_EQ (list[0].value, 1.0f);
+    EXPECT_EQ (list[1].value, -25.0f);
+    EXPECT_FALSE (list[2].isFloat());
+    EXPECT_EQ (list[2].symbol, "x");
+    EXPECT_EQ (list[3].symbol, "3y");
+    EXPECT_TRUE (GuiAtomList::parseList ("").empty());
+}
 
 TEST_F (TextComponents, ASingleClickOnASymbolBoxDoesNothing)
 {

@@ -14,6 +14,8 @@ packages=(
 )
 # The benchmarks: Pd itself to compare with, instruction counts, the plot.
 packages+=(puredata-core valgrind gnuplot-nox)
+# Pd's own GUI draws the reference the editor is compared with.
+packages+=(puredata-gui)
 # The fuzz build (tools/setup.sh fuzz, from tools/fuzz.sh) needs clang and its libFuzzer.
 fuzzPackages=(clang-14 libclang-rt-14-dev)
 [ "${1:-}" = fuzz ] && packages+=("${fuzzPackages[@]}")

@@ -23,7 +23,7 @@ void GuiAtomSymbol::update()
         return;
 
     gui.refresh();
-    const auto symbol = gui.getSymbol();
+    const auto symbol = readText();
     if (symbol != lastSymbol)
         showSymbol (symbol);
 }
@@ -34,11 +34,21 @@ void GuiAtomSymbol::labelTextChanged (juce::Label*)
     if (text.isEmpty())
         return;
 
-    gui.setSymbol (text.toStdString());
+    sendText (text.toStdString());
 
     // Shows the new symbol only if the queue was delivered in the meantime;
     // otherwise a later update finds it.
-    showSymbol (gui.getSymbol());
+    showSymbol (readText());
+}
+
+std::string GuiAtomSymbol::readText() const
+{
+    return gui.getSymbol();
+}
+
+void GuiAtomSymbol::sendText (const std::string& text)
+{
+    gui.setSymbol (text);
 }
 
 void GuiAtomSymbol::showSymbol (const std::string& symbol)

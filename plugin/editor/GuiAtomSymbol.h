@@ -22,8 +22,14 @@ public:
     /** Sends the committed text as a symbol; an empty text sends nothing. */
     void labelTextChanged (juce::Label*) override;
 
-private:
+protected:
     void showSymbol (const std::string& symbol);
+
+private:
+    /** The text the box shows of its object: the symbol. */
+    virtual std::string readText() const;
+    /** Sends a committed text: as one symbol. */
+    virtual void sendText (const std::string& text);
 
     std::string lastSymbol;
 

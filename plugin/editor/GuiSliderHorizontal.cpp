@@ -1,20 +1,34 @@
 #include "GuiSliderHorizontal.h"
 #include "GuiBang.h"
 
-GuiSlider::GuiSlider (TarvelinEditorMouseManager& mouseManagerToUse, const pd::Gui& guiToUse)
-    : PluginEditorObject (mouseManagerToUse, guiToUse)
+namespace
+{
+    // The engine's rectangle of a slider has margins along the track: the
+    // object's own edge lies this far inside the component.
+    constexpr int leadingMargin = 3;
+    constexpr int sizeBeyondTrack = 7;
+
+    // Pd's knob is a rectangle of no width with a 3-pixel outline: Tk fills
+    // the pixel before its place and the two after, across the whole object.
+    constexpr int knobThickness = 4;
+}
+
+GuiSlider::GuiSlider (TarvelinEditorMouseManager& mouseManagerToUse, const pd::Gui& guiToUse, int lengthAlongTrack)
+    : PluginEditorObject (mouseManagerToUse, guiToUse),
+      travel (minimum, maximum, gui.isLogarithmic(), lengthAlongTrack - sizeBeyondTrack)
 {
 }
 
 void GuiSlider::mouseDown (const juce::MouseEvent& event)
 {
     startEdition();
-    mouseDrag (event);
+    setValueOriginal (travel.press (getPixelAt (event), value, gui.isSteadyOnClick(), event.mods.isShiftDown()));
+    repaint();
 }
 
 void GuiSlider::mouseDrag (const juce::MouseEvent& event)
 {
-    setValueNormalized (getFractionAt (event));
+    setValueOriginal (travel.drag (getPixelAt (event)));
     repaint();
 }
 
@@ -26,27 +40,26 @@ void GuiSlider::mouseUp (const juce::MouseEvent&)
 void GuiSlider::paint (juce::Graphics& g)
 {
     // Not limited: a value outside the range draws outside the track.
-    const auto line = getLineAt (getValueNormalized());
+    const auto knob = getKnobAt (travel.getPixel (value));
 
     g.fillAll (gui.getBackgroundColor());
     g.setColour (gui.getForegroundColor());
-    g.drawLine (line, 3.0f);
+    g.fillRect (knob);
     iem::paintBorder (g, getLocalBounds());
 }
 
 //==============================================================================
 GuiSliderHorizontal::GuiSliderHorizontal (TarvelinEditorMouseManager& mouseManagerToUse, const pd::Gui& guiToUse)
-    : GuiSlider (mouseManagerToUse, guiToUse)
+    : GuiSlider (mouseManagerToUse, guiToUse, guiToUse.getBounds().getWidth())
 {
 }
 
-juce::Line<float> GuiSliderHorizontal::getLineAt (float fraction) const
+juce::Rectangle<int> GuiSliderHorizontal::getKnobAt (int pixel) const
 {
-    const auto x = ((float) getWidth() - 6.0f) * fraction + 3.0f;
-    return { x, 1.5f, x, (float) getHeight() - 2.0f + 0.5f };
+    return { leadingMargin + pixel - 1, 0, knobThickness, getHeight() };
 }
 
-float GuiSliderHorizontal::getFractionAt (const juce::MouseEvent& event) const
+int GuiSliderHorizontal::getPixelAt (const juce::MouseEvent& event) const
 {
-    return ((float) event.x - 2.0f) / ((float) getWidth() - 4.0f);
+    return event.x - leadingMargin;
 }

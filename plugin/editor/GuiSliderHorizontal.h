@@ -1,11 +1,12 @@
 #pragma once
 
 #include "PluginEditorObject.h"
+#include "SliderTravel.h"
 
-/*  What both sliders share: a thick line across the track at the value's
-    place, a press that jumps to the pointer and a drag that follows it, one
-    value per event and linearly over the range. The orientations only say
-    where the line lies and which fraction a pointer position means.
+/*  What both sliders share: a knob across the track at the value's place,
+    moved as Pure Data moves it (SliderTravel), one value per event. The
+    orientations only say where the knob lies and which pixel of the track a
+    pointer position means.
 */
 class GuiSlider  : public PluginEditorObject
 {
@@ -16,14 +17,17 @@ public:
     void paint (juce::Graphics& g) override;
 
 protected:
-    GuiSlider (TarvelinEditorMouseManager& mouseManager, const pd::Gui& gui);
+    /** The length is the component's along the track, margins included. */
+    GuiSlider (TarvelinEditorMouseManager& mouseManager, const pd::Gui& gui, int lengthAlongTrack);
 
 private:
-    /** The line for a fraction of the range, which may lie outside 0..1. */
-    virtual juce::Line<float> getLineAt (float fraction) const = 0;
+    /** The knob at a pixel of the track counted from the minimum; it may lie off the track. */
+    virtual juce::Rectangle<int> getKnobAt (int pixel) const = 0;
 
-    /** The fraction of the range at the pointer, not yet limited. */
-    virtual float getFractionAt (const juce::MouseEvent& event) const = 0;
+    /** The pixel of the track under the pointer, not yet limited. */
+    virtual int getPixelAt (const juce::MouseEvent& event) const = 0;
+
+    SliderTravel travel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuiSlider)
 };
@@ -35,8 +39,8 @@ public:
     GuiSliderHorizontal (TarvelinEditorMouseManager& mouseManager, const pd::Gui& gui);
 
 private:
-    juce::Line<float> getLineAt (float fraction) const override;
-    float getFractionAt (const juce::MouseEvent& event) const override;
+    juce::Rectangle<int> getKnobAt (int pixel) const override;
+    int getPixelAt (const juce::MouseEvent& event) const override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuiSliderHorizontal)
 };

@@ -1,17 +1,24 @@
 #include "GuiSliderVertical.h"
 
+namespace
+{
+    // The engine's rectangle of a slider has margins along the track: the
+    // object's lower edge lies this far above the component's.
+    constexpr int trailingMargin = 4;
+}
+
 GuiSliderVertical::GuiSliderVertical (TarvelinEditorMouseManager& mouseManagerToUse, const pd::Gui& guiToUse)
-    : GuiSlider (mouseManagerToUse, guiToUse)
+    : GuiSlider (mouseManagerToUse, guiToUse, guiToUse.getBounds().getHeight())
 {
 }
 
-juce::Line<float> GuiSliderVertical::getLineAt (float fraction) const
+// As the horizontal knob, turned: from the pixel above its place to the two below.
+juce::Rectangle<int> GuiSliderVertical::getKnobAt (int pixel) const
 {
-    const auto y = ((float) getHeight() - 6.0f) * (1.0f - fraction) + 3.0f;
-    return { 1.5f, y, (float) getWidth() - 2.0f + 0.5f, y };
+    return { 0, getHeight() - trailingMargin - pixel - 1, getWidth(), 4 };
 }
 
-float GuiSliderVertical::getFractionAt (const juce::MouseEvent& event) const
+int GuiSliderVertical::getPixelAt (const juce::MouseEvent& event) const
 {
-    return ((float) (getHeight() - event.y) - 2.0f) / ((float) getHeight() - 4.0f);
+    return getHeight() - trailingMargin - event.y;
 }

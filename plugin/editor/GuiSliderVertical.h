@@ -9,8 +9,8 @@ public:
     GuiSliderVertical (TarvelinEditorMouseManager& mouseManager, const pd::Gui& gui);
 
 private:
-    juce::Line<float> getLineAt (float fraction) const override;
-    float getFractionAt (const juce::MouseEvent& event) const override;
+    juce::Rectangle<int> getKnobAt (int pixel) const override;
+    int getPixelAt (const juce::MouseEvent& event) const override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuiSliderVertical)
 };

@@ -10,7 +10,7 @@ void GuiToggle::mouseDown (const juce::MouseEvent&)
 {
     // startEdition takes the object's value, so the click flips what the patch holds.
     startEdition();
-    setValueOriginal (1.0f - value);
+    sendValue (value != 0.0f ? 0.0f : gui.getNonZeroValue());
     repaint();
     stopEdition();
 }
@@ -19,7 +19,7 @@ void GuiToggle::paint (juce::Graphics& g)
 {
     g.fillAll (gui.getBackgroundColor());
 
-    if (iem::isOn (value))
+    if (value != 0.0f)
     {
         const auto end = (float) getWidth() - 2.0f;
 

@@ -2,8 +2,8 @@
 
 #include "PluginEditorObject.h"
 
-/*  A toggle ("tgl"): a cross while the value is on; a click sends the
-    complement of the object's value within 0..1.
+/*  A toggle ("tgl"): a cross while the value is not zero; a click sends 0
+    when the object is on, else its nonzero value, as in Pure Data.
 */
 class GuiToggle  : public PluginEditorObject
 {

@@ -1,8 +1,10 @@
 #include "PluginEditorObject.h"
+#include "GuiAtomList.h"
 #include "GuiAtomNumber.h"
 #include "GuiAtomSymbol.h"
 #include "GuiBang.h"
 #include "GuiComment.h"
+#include "GuiGraph.h"
 #include "GuiNumber.h"
 #include "GuiPanel.h"
 #include "GuiRadioHorizontal.h"
@@ -10,6 +12,7 @@
 #include "GuiSliderHorizontal.h"
 #include "GuiSliderVertical.h"
 #include "GuiToggle.h"
+#include "GuiVuMeter.h"
 #include "TarvelinEditorMouseManager.h"
 
 #include <algorithm>
@@ -45,7 +48,9 @@ std::unique_ptr<PluginEditorObject> PluginEditorObject::createTyped (TarvelinEdi
         case Type::Comment:           return std::make_unique<GuiComment> (mouseManager, gui);
         case Type::AtomNumber:        return std::make_unique<GuiAtomNumber> (mouseManager, gui);
         case Type::AtomSymbol:        return std::make_unique<GuiAtomSymbol> (mouseManager, gui);
-        case Type::VuMeter:
+        case Type::Graph:             return std::make_unique<GuiGraph> (mouseManager, gui);
+        case Type::AtomList:          return std::make_unique<GuiAtomList> (mouseManager, gui);
+        case Type::VuMeter:           return std::make_unique<GuiVuMeter> (mouseManager, gui);
         case Type::Invalid:           break;
     }
 

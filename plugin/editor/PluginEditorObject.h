@@ -45,6 +45,9 @@ public:
     float getValueOriginal() const noexcept;
 
 protected:
+    /** Sends a value as it is, without the range. */
+    void sendValue (float newValue);
+
     PublishedGui gui;
     std::atomic<bool> edited { false };
     float value;
@@ -52,8 +55,6 @@ protected:
     float maximum;
 
 private:
-    void sendValue (float newValue);
-
     TarvelinEditorMouseManager& mouseManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditorObject)

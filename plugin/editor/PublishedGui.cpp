@@ -97,8 +97,62 @@ void PublishedGui::setSymbol (const std::string& symbol)
     refresh();
 }
 
+void PublishedGui::setList (std::vector<pd::Atom> list)
+{
+    pd::Gui::setList (std::move (list));
+    refresh();
+}
+
+void PublishedGui::setArrayValues (const std::string& arrayName, int index, const std::vector<float>& values)
+{
+    pd::Gui::setArrayValues (arrayName, index, values);
+    refresh();
+}
+
 std::string PublishedGui::getSymbol() const
 {
     const auto* s = shown();
     return s != nullptr ? s->symbol : pd::Gui::getSymbol();
+}
+
+bool PublishedGui::isLogarithmic() const
+{
+    const auto* s = shown();
+    return s != nullptr ? s->logarithmic : pd::Gui::isLogarithmic();
+}
+
+bool PublishedGui::isSteadyOnClick() const
+{
+    const auto* s = shown();
+    return s != nullptr ? s->steadyOnClick : pd::Gui::isSteadyOnClick();
+}
+
+float PublishedGui::getNonZeroValue() const
+{
+    const auto* s = shown();
+    return s != nullptr ? s->nonZero : pd::Gui::getNonZeroValue();
+}
+
+pd::Gui::Label PublishedGui::getLabel() const
+{
+    const auto* s = shown();
+    return s != nullptr ? s->label : pd::Gui::getLabel();
+}
+
+pd::Gui::VuMeter PublishedGui::getVuMeter() const
+{
+    const auto* s = shown();
+    return s != nullptr ? s->meter : pd::Gui::getVuMeter();
+}
+
+pd::Gui::GraphRange PublishedGui::getGraphRange() const
+{
+    const auto* s = shown();
+    return s != nullptr ? s->range : pd::Gui::getGraphRange();
+}
+
+std::vector<pd::Gui::Array> PublishedGui::getArrays() const
+{
+    const auto* s = shown();
+    return s != nullptr ? s->arrays : pd::Gui::getArrays();
 }

@@ -32,10 +32,19 @@ public:
     int getFontSize() const;
     std::string getText() const;
     std::string getSymbol() const;
+    bool isLogarithmic() const;
+    bool isSteadyOnClick() const;
+    float getNonZeroValue() const;
+    pd::Gui::Label getLabel() const;
+    pd::Gui::VuMeter getVuMeter() const;
+    pd::Gui::GraphRange getGraphRange() const;
+    std::vector<pd::Gui::Array> getArrays() const;
 
     /** Queue as pd::Gui's do; while no block can run the value shows at once. */
     void setValue (float value);
     void setSymbol (const std::string& symbol);
+    void setList (std::vector<pd::Atom> list);
+    void setArrayValues (const std::string& arrayName, int index, const std::vector<float>& values);
 
 private:
     const pd::Gui::Shown* shown() const noexcept;

@@ -82,3 +82,46 @@ juce::Font TarvLookAndFeel::getTabButtonFont (juce::TabBarButton&, float height)
 {
     return getMonospacedFont().withHeight (height);
 }
+
+void TarvLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver, bool isMouseDown)
+{
+    using Bar = juce::TabbedButtonBar;
+    const auto orientation = button.getTabbedButtonBar().getOrientation();
+    const auto background = button.getTabBackgroundColour();
+
+    // Flat: the front tab in its colour, the others a little darker, outlined
+    // on every side but the one towards the content.
+    auto area = button.getActiveArea();
+    g.setColour (button.getToggleState() ? background : background.darker (0.1f));
+    g.fillRect (area);
+    g.setColour (button.findColour (Bar::tabOutlineColourId));
+
+    if (orientation != Bar::TabsAtBottom)  g.fillRect (area.removeFromTop (1));
+    if (orientation != Bar::TabsAtTop)     g.fillRect (area.removeFromBottom (1));
+    if (orientation != Bar::TabsAtRight)   g.fillRect (area.removeFromLeft (1));
+    if (orientation != Bar::TabsAtLeft)    g.fillRect (area.removeFromRight (1));
+
+    const auto alpha = button.isEnabled() ? ((isMouseOver || isMouseDown) ? 1.0f : 0.8f) : 0.3f;
+    const auto textColourId = button.isFrontTab() ? Bar::frontTextColourId : Bar::tabTextColourId;
+    g.setColour (button.isColourSpecified (textColourId) || isColourSpecified (textColourId)
+                     ? button.findColour (textColourId)
+                     : background.contrasting().withMultipliedAlpha (alpha));
+
+    // JUCE's own tab lays its text out in a sans-serif font of its choosing,
+    // whatever getTabButtonFont says; here the text is in the module's font.
+    const auto textArea = button.getTextArea().toFloat();
+    auto length = textArea.getWidth(), depth = textArea.getHeight();
+    auto transform = juce::AffineTransform::translation (textArea.getX(), textArea.getY());
+
+    if (orientation == Bar::TabsAtLeft || orientation == Bar::TabsAtRight)
+    {
+        std::swap (length, depth);
+        transform = orientation == Bar::TabsAtLeft
+                      ? juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi).translated (textArea.getX(), textArea.getBottom())
+                      : juce::AffineTransform::rotation (juce::MathConstants<float>::halfPi).translated (textArea.getRight(), textArea.getY());
+    }
+
+    g.addTransform (transform);
+    g.setFont (getTabButtonFont (button, depth * 0.5f));
+    g.drawText (button.getButtonText().trim(), juce::Rectangle<float> (length, depth), juce::Justification::centred, true);
+}

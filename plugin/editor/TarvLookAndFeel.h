@@ -26,6 +26,8 @@ public:
     juce::Font getPopupMenuFont() override;
     /** The default font at the height the tab bar asks for. */
     juce::Font getTabButtonFont (juce::TabBarButton&, float height) override;
+    /** JUCE's tab, with its text in the default font at half the bar's depth. */
+    void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvLookAndFeel)

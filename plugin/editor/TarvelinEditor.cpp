@@ -122,6 +122,22 @@ void TarvelinEditor::timerCallback()
 
     for (auto* object : objects)
         object->update();
+
+    updateSomeLabels();
+}
+
+// Labels change only on the patch's messages, and a read of each costs a
+// lock: a share of them is looked at on every tick, all of them in 200 ms.
+void TarvelinEditor::updateSomeLabels()
+{
+    constexpr int ticksForAllLabels = 8;
+    const auto share = (labels.size() + ticksForAllLabels - 1) / ticksForAllLabels;
+
+    for (int i = 0; i < share; ++i)
+    {
+        nextLabel = (nextLabel + 1) % labels.size();
+        labels.getUnchecked (nextLabel)->update();
+    }
 }
 
 //==============================================================================
@@ -151,9 +167,15 @@ void TarvelinEditor::showBackground()
 
 void TarvelinEditor::createObjects()
 {
+    // Each label lies over its object, under the objects that follow it.
     for (const auto& gui : processor.getGuiSnapshot().getGuis())
+    {
         if (auto* object = objects.add (PluginEditorObject::createTyped (*this, gui)))
             addAndMakeVisible (object);
+
+        if (gui.canHaveLabel())
+            addChildComponent (labels.add (std::make_unique<GuiLabel> (gui, processor)));
+    }
 }
 
 void TarvelinEditor::drawMessage (juce::Graphics& g, const juce::String& text) const

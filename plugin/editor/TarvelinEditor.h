@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GuiLabel.h"
 #include "PluginEditorObject.h"
 #include "TarvelinEditorButton.h"
 #include "TarvelinEditorInteractionManager.h"
@@ -41,7 +42,8 @@ public:
     bool keyStateChanged (bool isKeyDown) override;
     void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
 
-    /** Serves the waiting file panels, then lets every component show its object's value.
+    /** Serves the waiting file panels, then lets every component show its object's value
+        (and an eighth of the labels show theirs).
         A dialog runs a modal loop, in which the host may delete the editor: the tick ends there.
     */
     void timerCallback() override;
@@ -50,10 +52,13 @@ private:
     void setSizeFromPatch();
     void showBackground();
     void createObjects();
+    void updateSomeLabels();
     void drawMessage (juce::Graphics&, const juce::String& text) const;
 
     TarvelinAudioProcessor& processor;
     juce::OwnedArray<PluginEditorObject> objects;
+    juce::OwnedArray<GuiLabel> labels;
+    int nextLabel = 0;
     TarvelinEditorButton button;
     juce::DrawableImage background;
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace
 {
@@ -27,32 +28,60 @@ namespace
         { &juce::ModifierKeys::isCommandDown, controlBit, "Meta_L" }
     };
 
-    const char* findKeyName (int keyCode)
+    struct NamedKey
     {
-        // JUCE's key constants are defined by the platform's code, so the
-        // table is made on first use rather than at compile time.
-        static const std::array<std::pair<int, const char*>, 15> names
+        int keyCode;     // JUCE's, which differs between platforms
+        int patchCode;   // what the patch gets on every platform
+        const char* name;
+    };
+
+    // The cursor and editing keys are given the codes of the Windows target
+    // everywhere: JUCE's Linux codes lie near 2.7e8, where a float holds only
+    // multiples of 32 and the keys would be told apart by their names alone.
+    // JUCE's key constants are defined by the platform's code, so the table is
+    // made on first use rather than at compile time.
+    const NamedKey* findNamedKey (int keyCode)
+    {
+        static const std::array<NamedKey, 15> keys
         {{
-            { juce::KeyPress::backspaceKey, "BackSpace" },
-            { juce::KeyPress::tabKey,       "Tab" },
-            { juce::KeyPress::returnKey,    "Return" },
-            { juce::KeyPress::escapeKey,    "Escape" },
-            { juce::KeyPress::spaceKey,     "Space" },
-            { juce::KeyPress::pageUpKey,    "PageUp" },
-            { juce::KeyPress::pageDownKey,  "PageDown" },
-            { juce::KeyPress::endKey,       "End" },
-            { juce::KeyPress::homeKey,      "Home" },
-            { juce::KeyPress::leftKey,      "Left" },
-            { juce::KeyPress::upKey,        "Up" },
-            { juce::KeyPress::rightKey,     "Right" },
-            { juce::KeyPress::downKey,      "Down" },
-            { juce::KeyPress::insertKey,    "Insert" },
-            { juce::KeyPress::deleteKey,    "Delete" }
+            { juce::KeyPress::backspaceKey, 8,     "BackSpace" },
+            { juce::KeyPress::tabKey,       9,     "Tab" },
+            { juce::KeyPress::returnKey,    13,    "Return" },
+            { juce::KeyPress::escapeKey,    27,    "Escape" },
+            { juce::KeyPress::spaceKey,     32,    "Space" },
+            { juce::KeyPress::pageUpKey,    65569, "PageUp" },
+            { juce::KeyPress::pageDownKey,  65570, "PageDown" },
+            { juce::KeyPress::endKey,       65571, "End" },
+            { juce::KeyPress::homeKey,      65572, "Home" },
+            { juce::KeyPress::leftKey,      65573, "Left" },
+            { juce::KeyPress::upKey,        65574, "Up" },
+            { juce::KeyPress::rightKey,     65575, "Right" },
+            { juce::KeyPress::downKey,      65576, "Down" },
+            { juce::KeyPress::insertKey,    65581, "Insert" },
+            { juce::KeyPress::deleteKey,    65582, "Delete" }
         }};
 
-        const auto found = std::find_if (names.begin(), names.end(),
-                                         [keyCode] (const auto& entry) { return entry.first == keyCode; });
-        return found != names.end() ? found->second : nullptr;
+        const auto found = std::find_if (keys.begin(), keys.end(),
+                                         [keyCode] (const auto& entry) { return entry.keyCode == keyCode; });
+        return found != keys.end() ? &*found : nullptr;
+    }
+
+    // F1 to F24 as on the Windows target: the virtual key with JUCE's extended flag.
+    int functionKeyCode (int keyCode)
+    {
+        static const std::array<int, 24> keys
+        {{
+            juce::KeyPress::F1Key,  juce::KeyPress::F2Key,  juce::KeyPress::F3Key,  juce::KeyPress::F4Key,
+            juce::KeyPress::F5Key,  juce::KeyPress::F6Key,  juce::KeyPress::F7Key,  juce::KeyPress::F8Key,
+            juce::KeyPress::F9Key,  juce::KeyPress::F10Key, juce::KeyPress::F11Key, juce::KeyPress::F12Key,
+            juce::KeyPress::F13Key, juce::KeyPress::F14Key, juce::KeyPress::F15Key, juce::KeyPress::F16Key,
+            juce::KeyPress::F17Key, juce::KeyPress::F18Key, juce::KeyPress::F19Key, juce::KeyPress::F20Key,
+            juce::KeyPress::F21Key, juce::KeyPress::F22Key, juce::KeyPress::F23Key, juce::KeyPress::F24Key
+        }};
+
+        constexpr int windowsF1Key = 0x10070;
+        const auto found = std::find (keys.begin(), keys.end(), keyCode);
+        return found != keys.end() ? windowsF1Key + (int) std::distance (keys.begin(), found) : 0;
     }
 
     int keyboardFlagsOf (const juce::ModifierKeys& modifiers) noexcept
@@ -116,7 +145,7 @@ void TarvelinEditorKeyManager::modifierKeysChanged (const juce::ModifierKeys& mo
 
 bool TarvelinEditorKeyManager::sendKey (bool down, int keyCode, juce::juce_wchar character)
 {
-    sendToPatch (down, (float) keyCode, getKeyName (keyCode, character));
+    sendToPatch (down, (float) getPatchKeyCode (keyCode, character), getKeyName (keyCode, character));
 
     if (down)
         keysDown.emplace (keyCode, character);
@@ -126,10 +155,25 @@ bool TarvelinEditorKeyManager::sendKey (bool down, int keyCode, juce::juce_wchar
     return true;
 }
 
+int TarvelinEditorKeyManager::getPatchKeyCode (int keyCode, juce::juce_wchar character)
+{
+    if (const auto* key = findNamedKey (keyCode))
+        return key->patchCode;
+
+    if (character >= ' ')
+        return (int) character;
+
+    // A letter with control held has a control character: the letter's own code.
+    if (juce::isPositiveAndBelow (keyCode, 128) && juce::CharacterFunctions::isLetter ((juce::juce_wchar) keyCode))
+        return (int) juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) keyCode);
+
+    return functionKeyCode (keyCode);
+}
+
 std::string TarvelinEditorKeyManager::getKeyName (int keyCode, juce::juce_wchar character)
 {
-    if (const auto* name = findKeyName (keyCode))
-        return name;
+    if (const auto* key = findNamedKey (keyCode))
+        return key->name;
 
     const auto lowByte = static_cast<char> (character & 0xff);
 

@@ -38,6 +38,12 @@ public:
     /** Sends a key down or up and keeps the record of the keys down; always true. */
     bool sendKey (bool down, int keyCode, juce::juce_wchar character);
 
+    /** The number the patch gets, the same on every platform: a cursor or
+        editing key's code of the Windows target (left 65573), a function key's
+        too, else the character's code; 0 for any other key.
+    */
+    static int getPatchKeyCode (int keyCode, juce::juce_wchar character);
+
     /** The name the patch gets: a cursor or editing key's own name, else the
         character's low byte ("?" when only that byte is zero, a zero byte for
         a key without a character).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Atom.h"
 #include "Object.h"
 
 #include <string>
@@ -30,19 +31,86 @@ public:
         VuMeter,
         Comment,
         AtomNumber,
-        AtomSymbol
+        AtomSymbol,
+        Graph,
+        AtomList
     };
+
+    /** One array of a graph, as the patch holds it now. */
+    struct Array
+    {
+        enum class Style { points, polygon, bezier };
+
+        std::string name;
+        bool nameShown = true;
+        bool editable = true;
+        Style style = Style::polygon;
+        int lineWidth = 1;
+        std::vector<float> values;
+
+        bool operator== (const Array& other) const
+        {
+            return name == other.name && nameShown == other.nameShown && editable == other.editable
+                && style == other.style && lineWidth == other.lineWidth && values == other.values;
+        }
+    };
+
+    /** What a graph's edges stand for: the index at its left and right, the value at its top and bottom. */
+    struct GraphRange
+    {
+        float left = 0.0f, right = 1.0f, top = 1.0f, bottom = -1.0f;
+    };
+
+    /** A label as the patch shows it beside its object. */
+    struct Label
+    {
+        std::string text;            // empty when the object shows none
+        juce::Point<int> position;   // in the editor's coordinates, like the bounds
+        bool centred = false;        // the text's left middle lies at position, else its top left
+        int fontSize = 0;            // the font's em, in pixels
+        juce::Colour colour;
+
+        bool operator== (const Label& other) const
+        {
+            return text == other.text && position == other.position && centred == other.centred
+                && fontSize == other.fontSize && colour == other.colour;
+        }
+
+        bool operator!= (const Label& other) const  { return ! operator== (other); }
+    };
+
+    /** A [vu]'s levels as LED numbers, 0 (nothing lit) to ledCount, and its look. */
+    struct VuMeter
+    {
+        int rms = 0, peak = 0;
+        int ledSize = 0;
+        bool scale = false;
+
+        bool operator== (const VuMeter& other) const
+        {
+            return rms == other.rms && peak == other.peak && ledSize == other.ledSize && scale == other.scale;
+        }
+
+        bool operator!= (const VuMeter& other) const  { return ! operator== (other); }
+    };
+
+    static constexpr int ledCount = 40;
 
     /** What an editor shows of the object and the patch may change while it
         runs, as the audio thread publishes it (see GuiSnapshot). Its texts
-        and contents keep the room reserved for them: reading never allocates.
+        and arrays keep the room reserved for them: reading never allocates.
     */
     struct Shown
     {
         float value = 0.0f;
         juce::Colour foreground, background;
-        std::string symbol;            // a symbol atom box's
-        std::vector<float> contents;   // room for an array's values
+        std::string symbol;            // a symbol atom box's, or a list box's words
+        Label label;
+        VuMeter meter;
+        bool logarithmic = false, steadyOnClick = false;
+        float nonZero = 1.0f;
+        GraphRange range;
+        std::vector<Array> arrays;     // a graph's, each with room for its values
     };
 
     Gui (t_object* object, const Patch& patch);
@@ -61,12 +129,43 @@ public:
     float getMinimum() const;
     float getMaximum() const;
     int getNumberOfSteps() const;
+
+    /** A slider set to its logarithmic scale; false for every other type. */
+    bool isLogarithmic() const;
+    /** A slider whose knob stays where it is when clicked; false for every other type. */
+    bool isSteadyOnClick() const;
+    /** What a toggle sends when switched on; 1 for every other type. */
+    float getNonZeroValue() const;
     int getFontSize() const;
+
+    /** Whether the type has a label: the IEM objects and the atom boxes. */
+    bool canHaveLabel() const noexcept;
+
+    /** The label now, as the patch last set it; no text for every other type. */
+    Label getLabel() const;
+
+    /** A [vu]'s levels now; nothing lit for every other type. */
+    VuMeter getVuMeter() const;
+
+    /** The colour of a [vu]'s LED, 1 to ledCount + 1, as Pd colours it. */
+    static juce::Colour getVuLedColour (int led);
+
+    /** The scale's text beside a [vu]'s LED, 1 to ledCount + 1; often empty. */
+    static std::string getVuScaleText (int led);
+
+    /** A graph's arrays, in the graph's order; none for every other type. */
+    std::vector<Array> getArrays() const;
+
+    /** A graph's range; the default one for every other type. */
+    GraphRange getGraphRange() const;
+
+    /** Queues values for a graph's array from an index on, as the patch would write them. */
+    void setArrayValues (const std::string& arrayName, int index, const std::vector<float>& values);
 
     /** The object's text as the patch stores it (a comment's words). */
     std::string getText() const;
 
-    /** A symbol atom box's symbol; empty for every other type. */
+    /** A symbol atom box's symbol, a list box's words; empty for every other type. */
     std::string getSymbol() const;
 
     /** Gives the room the object's shown state needs, once. */
@@ -82,6 +181,9 @@ public:
 
     /** Queues a symbol for a symbol atom box; nothing for every other type. */
     void setSymbol (const std::string& symbol);
+
+    /** Queues a list for a list box; nothing for every other type. */
+    void setList (std::vector<Atom> list);
 
 private:
     Type detectType() const;

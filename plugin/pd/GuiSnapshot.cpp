@@ -21,11 +21,20 @@ void GuiSnapshot::describe (const Patch& patch)
 
         for (size_t slot = 0; slot < guis.size(); ++slot)
         {
-            guis[slot].reserveShown (buffer[slot]);
-            buffer[slot].value = guis[slot].getValue();
-            buffer[slot].foreground = guis[slot].getForegroundColor();
-            buffer[slot].background = guis[slot].getBackgroundColor();
-            buffer[slot].symbol = guis[slot].getSymbol();
+            const auto& gui = guis[slot];
+            auto& shown = buffer[slot];
+            shown.value = gui.getValue();
+            shown.foreground = gui.getForegroundColor();
+            shown.background = gui.getBackgroundColor();
+            shown.symbol = gui.getSymbol();
+            shown.label = gui.getLabel();
+            shown.meter = gui.getVuMeter();
+            shown.logarithmic = gui.isLogarithmic();
+            shown.steadyOnClick = gui.isSteadyOnClick();
+            shown.nonZero = gui.getNonZeroValue();
+            shown.range = gui.getGraphRange();
+            shown.arrays = gui.getArrays();
+            gui.reserveShown (shown);
         }
     }
 

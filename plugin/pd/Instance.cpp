@@ -283,6 +283,17 @@ void Instance::enqueueSymbol (t_pd* object, const std::string& symbol)
     queueOutgoing (std::move (record));
 }
 
+// A list goes to the object whole, as its inlet would get it.
+void Instance::enqueueList (t_pd* object, std::vector<Atom>&& list)
+{
+    auto record = takeSpareOutgoing();
+    record.object = object;
+    record.destination.clear();
+    record.selector.assign ("list");
+    record.list = std::move (list);
+    queueOutgoing (std::move (record));
+}
+
 /*  A delivered record goes back to the queueing threads with the room of its
     texts and list: what they allocate is freed on their side, not on the
     thread that delivers, which is mostly the audio thread.
@@ -328,6 +339,15 @@ void Instance::sendQueuedMessages (size_t maximumRecords)
 
 void Instance::deliver (dmessage& record)
 {
+    if (record.object != nullptr && record.selector == "list")
+    {
+        const int count = fillAtomScratch (record.list);
+        sys_lock();
+        pd_list (record.object, &s_list, count, atomScratch.data());
+        sys_unlock();
+        return;
+    }
+
     if (record.object != nullptr && ! record.list.empty())
     {
         const auto& value = record.list.front();

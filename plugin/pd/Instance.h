@@ -164,6 +164,7 @@ public:
     void enqueueMessages (const std::string& receiver, const std::string& selector, std::vector<Atom>&& list);
     void enqueueFloat (t_pd* object, float value);
     void enqueueSymbol (t_pd* object, const std::string& symbol);
+    void enqueueList (t_pd* object, std::vector<Atom>&& list);
     /** Delivers the queued records, at most the given number: the rest waits. */
     void sendQueuedMessages (size_t maximumRecords = std::numeric_limits<size_t>::max());
 
