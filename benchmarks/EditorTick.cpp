@@ -118,7 +118,7 @@ void EditorTick::run (const BenchmarkOptions& options)
 {
     if (std::getenv ("DISPLAY") == nullptr)
     {
-        std::cout << "\nEditor refresh tick: skipped, no DISPLAY (run it under xvfb-run)" << std::endl;
+        std::cout << "\nEditor refresh tick: skipped, no DISPLAY (run it under tools/with-own-display.sh)" << std::endl;
         return;
     }
 

@@ -6,7 +6,7 @@
     on a display: the editor of an in-process processor is shown in a window
     and its timer callback is timed when no value has changed and when every
     object's value has (the message loop paints between the ticks then).
-    Needs DISPLAY; tools/dev.sh runs it under xvfb-run.
+    Needs DISPLAY; tools/dev.sh runs it under tools/with-own-display.sh.
 */
 struct EditorTick
 {
