@@ -547,19 +547,20 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 }
 
 // A real-time block leaves the host's and the console's news to the message thread.
+// The delay is read here, on the thread that changed it.
 void TarvelinAudioProcessor::reportGrownDelay (int numSamples)
 {
     if (isNonRealtime())
-        tellGrownDelay (numSamples);
+        tellGrownDelay (numSamples, getBlockDelay());
     else
-        hostNotifier.delayGrew (numSamples);
+        hostNotifier.delayGrew (numSamples, getBlockDelay());
 }
 
-void TarvelinAudioProcessor::tellGrownDelay (int numSamples)
+void TarvelinAudioProcessor::tellGrownDelay (int numSamples, int delay)
 {
-    updateLatency();
+    setLatencySamples (environment.latency + delay);
     addMessage (Level::all, "DSP block size changed to " + std::to_string (numSamples)
-                                + " samples, implying a delay of " + std::to_string (getBlockDelay()) + " samples.");
+                                + " samples, implying a delay of " + std::to_string (delay) + " samples.");
 }
 
 /*  The engine stands still; the patch's messages and MIDI still flow. The

@@ -117,7 +117,7 @@ private:
     void createParameters();
     void updateLatency();
     void reportGrownDelay (int numSamples);
-    void tellGrownDelay (int numSamples);
+    void tellGrownDelay (int numSamples, int delay);
     void prepareBypassDelay();
     void reportUnpreparedBlock();
     void reportMissingChannels (int numChannels);
@@ -183,7 +183,7 @@ private:
     std::atomic<bool> misplacedMidiReported { false };
 
     // Last, so that it stops telling the host first.
-    TarvelinHostNotifier hostNotifier { *this, [this] (int blockSize) { tellGrownDelay (blockSize); } };
+    TarvelinHostNotifier hostNotifier { *this, [this] (int blockSize, int delay) { tellGrownDelay (blockSize, delay); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinAudioProcessor)
 };

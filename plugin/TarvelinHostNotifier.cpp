@@ -60,7 +60,7 @@ namespace
 }
 
 TarvelinHostNotifier::TarvelinHostNotifier (juce::AudioProcessor& processorToNotify,
-                                            std::function<void (int)> reportGrownDelayToUse)
+                                            std::function<void (int, int)> reportGrownDelayToUse)
     : processor (processorToNotify),
       reportGrownDelay (std::move (reportGrownDelayToUse))
 {
@@ -95,12 +95,12 @@ void TarvelinHostNotifier::setValue (juce::AudioProcessorParameter& parameter, f
     notify ({ Notification::Kind::value, parameter.getParameterIndex(), normalisedValue });
 }
 
-void TarvelinHostNotifier::delayGrew (int blockSize)
+void TarvelinHostNotifier::delayGrew (int blockSize, int delay)
 {
     if (mustWait())
-        grownDelayBlockSize = blockSize;
+        grownDelay = ((int64_t) blockSize << 32) | (uint32_t) delay;
     else
-        reportGrownDelay (blockSize);
+        reportGrownDelay (blockSize, delay);
 }
 
 void TarvelinHostNotifier::notify (const Notification& notification)
@@ -139,8 +139,8 @@ void TarvelinHostNotifier::deliverWaiting()
     for (Notification notification; waiting.try_dequeue (notification);)
         deliver (notification);
 
-    if (const auto blockSize = grownDelayBlockSize.exchange (0); blockSize > 0)
-        reportGrownDelay (blockSize);
+    if (const auto grown = grownDelay.exchange (0); grown != 0)
+        reportGrownDelay ((int) (grown >> 32), (int) (uint32_t) grown);
 
     if (notificationsLost.exchange (false))
         for (auto* parameter : processor.getParameters())

@@ -5,6 +5,7 @@
 #include <readerwriterqueue/readerwriterqueue.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
 /*  Tells the host of what the patch does to the parameters: gestures begun
@@ -29,7 +30,7 @@ public:
     /** reportGrownDelay tells the host and the console of a block delay that
         grew for blocks of the given size; it runs where the host may be told.
     */
-    TarvelinHostNotifier (juce::AudioProcessor& processor, std::function<void (int blockSize)> reportGrownDelay);
+    TarvelinHostNotifier (juce::AudioProcessor& processor, std::function<void (int blockSize, int delay)> reportGrownDelay);
     ~TarvelinHostNotifier();
 
     /** From now on the host listens: what other threads do waits for the message thread. */
@@ -41,8 +42,8 @@ public:
     /** Sets the parameter's value; the host hears of the normalised value as given. */
     void setValue (juce::AudioProcessorParameter& parameter, float normalisedValue);
 
-    /** The block delay grew for blocks of this size: reported off the audio thread. */
-    void delayGrew (int blockSize);
+    /** The block delay grew to this for blocks of this size: reported off the audio thread. */
+    void delayGrew (int blockSize, int delay);
 
     /** Marks the audio thread's block: what the patch does meanwhile waits for
         the message thread without asking JUCE which thread that is, since
@@ -86,11 +87,11 @@ private:
     void deliver (const Notification& notification);
 
     juce::AudioProcessor& processor;
-    const std::function<void (int)> reportGrownDelay;
+    const std::function<void (int, int)> reportGrownDelay;
     moodycamel::ReaderWriterQueue<Notification> waiting { capacity };
     std::atomic<bool> started { false }, inAudioBlock { false };
     std::atomic<bool> notificationsLost { false };
-    std::atomic<int> grownDelayBlockSize { 0 };   // 0 while no report waits
+    std::atomic<int64_t> grownDelay { 0 };   // the block size and the delay in one, 0 while no report waits
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinHostNotifier)
 };
