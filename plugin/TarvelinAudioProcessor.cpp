@@ -383,6 +383,8 @@ void TarvelinAudioProcessor::hearHostRateAtLoad (double sampleRate, int maximumB
     const auto values = getParameterValues();
     endOpenGestures();
 
+    // The host keeps its values: what the patch sets while it loads again is not told.
+    const TarvelinHostNotifier::ScopedSilence silence (hostNotifier);
     closePatch();
     prepareDsp (getTotalNumInputChannels(), getTotalNumOutputChannels(), sampleRate, maximumBlockSize);
     openPatch (environment.patchDirectory, environment.patchName);
@@ -411,15 +413,14 @@ std::vector<float> TarvelinAudioProcessor::getParameterValues() const
     return values;
 }
 
-// Only what differs is set again, and the host told after what the patch set
-// while it loaded, so that the host ends with these values.
+// Only what differs is set again; the host, told nothing of the reopening, still has these values.
 void TarvelinAudioProcessor::setParameterValues (const std::vector<float>& values)
 {
     const auto& parameters = getParameters();
 
     for (size_t i = 0; i < values.size() && i < (size_t) parameters.size(); ++i)
         if (parameters[(int) i]->getValue() != values[i])
-            hostNotifier.setValue (*parameters[(int) i], values[i]);
+            parameters[(int) i]->setValue (values[i]);
 }
 
 // The patch that opened a gesture is gone: the host must not wait for its end.

@@ -105,6 +105,9 @@ void TarvelinHostNotifier::delayGrew (int blockSize, int delay)
 
 void TarvelinHostNotifier::notify (const Notification& notification)
 {
+    if (silent)
+        return;
+
     if (mustWait())
     {
         queue (notification);

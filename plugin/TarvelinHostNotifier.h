@@ -45,6 +45,22 @@ public:
     /** The block delay grew to this for blocks of this size: reported off the audio thread. */
     void delayGrew (int blockSize, int delay);
 
+    /** Keeps what the patch does to the parameters from the host: the
+        parameters still take the values, the host is told nothing of them.
+        For a patch opened again, whose loading must not move the host's values.
+    */
+    class ScopedSilence
+    {
+    public:
+        explicit ScopedSilence (TarvelinHostNotifier& n) noexcept  : notifier (n)  { notifier.silent = true; }
+        ~ScopedSilence() noexcept                                                   { notifier.silent = false; }
+
+    private:
+        TarvelinHostNotifier& notifier;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedSilence)
+    };
+
     /** Marks the audio thread's block: what the patch does meanwhile waits for
         the message thread without asking JUCE which thread that is, since
         asking takes a lock.
@@ -89,7 +105,7 @@ private:
     juce::AudioProcessor& processor;
     const std::function<void (int, int)> reportGrownDelay;
     moodycamel::ReaderWriterQueue<Notification> waiting { capacity };
-    std::atomic<bool> started { false }, inAudioBlock { false };
+    std::atomic<bool> started { false }, inAudioBlock { false }, silent { false };
     std::atomic<bool> notificationsLost { false };
     std::atomic<int64_t> grownDelay { 0 };   // the block size and the delay in one, 0 while no report waits
 
