@@ -166,7 +166,7 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
 
     const auto layout = getBusesLayout();
     prepareDsp (layout.getMainInputChannels(), layout.getMainOutputChannels(), getSampleRate(), getBlockSize());
-    updateLatency();
+    updateLatency (getBlockDelay());
     createParameters();
     parameterValues.resize ((size_t) getNumTarvelinParameters());
     gestureFlags.assign ((size_t) getNumTarvelinParameters(), false);
@@ -259,9 +259,9 @@ int TarvelinAudioProcessor::getNumTarvelinParameters() const
 
 // The host hears the patch late by the configuration's latency and by the
 // delay that gathering host blocks into engine ticks adds.
-void TarvelinAudioProcessor::updateLatency()
+void TarvelinAudioProcessor::updateLatency (int blockDelay)
 {
-    setLatencySamples (environment.latency + getBlockDelay());
+    setLatencySamples (environment.latency + blockDelay);
 }
 
 // Bypassed audio is late by the configured latency here and by the block delay in bypassDsp.
@@ -341,7 +341,7 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
         addMessage (Level::all, "DSP block size is inferior to 64 samples implying a delay of "
                                     + std::to_string (getBlockDelay()) + " samples.");
 
-    updateLatency();
+    updateLatency (getBlockDelay());
     prepareBypassDelay();
     sendMessage ("channels", "inputs", { pd::Atom ((float) numInputs) });
     sendMessage ("channels", "outputs", { pd::Atom ((float) numOutputs) });
@@ -521,8 +521,7 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     for (int channel = numInputs; channel < numOutputs; ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    sendQueuedMessages (recordsForBlock (numSamples));
-    serveSaveRequest();
+    deliverAtBlockStart (numSamples);
 
     if (environment.playhead != 0)
         sendTransport();
@@ -547,6 +546,13 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     guiSnapshot.publish (*this);
 }
 
+// What other threads queued, and a save that waits for a block.
+void TarvelinAudioProcessor::deliverAtBlockStart (int numSamples)
+{
+    sendQueuedMessages (recordsForBlock (numSamples));
+    serveSaveRequest();
+}
+
 // A real-time block leaves the host's and the console's news to the message thread.
 // The delay is read here, on the thread that changed it.
 void TarvelinAudioProcessor::reportGrownDelay (int numSamples)
@@ -559,7 +565,7 @@ void TarvelinAudioProcessor::reportGrownDelay (int numSamples)
 
 void TarvelinAudioProcessor::tellGrownDelay (int numSamples, int delay)
 {
-    setLatencySamples (environment.latency + delay);
+    updateLatency (delay);
     addMessage (Level::all, "DSP block size changed to " + std::to_string (numSamples)
                                 + " samples, implying a delay of " + std::to_string (delay) + " samples.");
 }
@@ -581,8 +587,7 @@ void TarvelinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
         return;
     }
 
-    sendQueuedMessages (recordsForBlock (numSamples));
-    serveSaveRequest();
+    deliverAtBlockStart (numSamples);
     dequeueMessages();
     sendParameters();
 

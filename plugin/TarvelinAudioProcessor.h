@@ -115,7 +115,8 @@ private:
     TarvelinAudioParameter& getTarvelinParameter (int index) const;
     int getNumTarvelinParameters() const;
     void createParameters();
-    void updateLatency();
+    void updateLatency (int blockDelay);
+    void deliverAtBlockStart (int numSamples);
     void reportGrownDelay (int numSamples);
     void tellGrownDelay (int numSamples, int delay);
     void prepareBypassDelay();

@@ -49,33 +49,13 @@ public:
         parameters still take the values, the host is told nothing of them.
         For a patch opened again, whose loading must not move the host's values.
     */
-    class ScopedSilence
-    {
-    public:
-        explicit ScopedSilence (TarvelinHostNotifier& n) noexcept  : notifier (n)  { notifier.silent = true; }
-        ~ScopedSilence() noexcept                                                   { notifier.silent = false; }
-
-    private:
-        TarvelinHostNotifier& notifier;
-
-        JUCE_DECLARE_NON_COPYABLE (ScopedSilence)
-    };
+    class ScopedSilence;
 
     /** Marks the audio thread's block: what the patch does meanwhile waits for
         the message thread without asking JUCE which thread that is, since
         asking takes a lock.
     */
-    class ScopedAudioBlock
-    {
-    public:
-        explicit ScopedAudioBlock (TarvelinHostNotifier& n) noexcept  : notifier (n)  { notifier.inAudioBlock = true; }
-        ~ScopedAudioBlock() noexcept                                                   { notifier.inAudioBlock = false; }
-
-    private:
-        TarvelinHostNotifier& notifier;
-
-        JUCE_DECLARE_NON_COPYABLE (ScopedAudioBlock)
-    };
+    class ScopedAudioBlock;
 
     /** Tells the host what waits; on the message thread only. */
     void deliverWaiting();
@@ -105,9 +85,36 @@ private:
     juce::AudioProcessor& processor;
     const std::function<void (int, int)> reportGrownDelay;
     moodycamel::ReaderWriterQueue<Notification> waiting { capacity };
+    class RaisedFlag;
+
     std::atomic<bool> started { false }, inAudioBlock { false }, silent { false };
     std::atomic<bool> notificationsLost { false };
     std::atomic<int64_t> grownDelay { 0 };   // the block size and the delay in one, 0 while no report waits
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinHostNotifier)
+};
+
+/** Raises one of the notifier's flags for as long as it lives. */
+class TarvelinHostNotifier::RaisedFlag
+{
+public:
+    explicit RaisedFlag (std::atomic<bool>& flagToRaise) noexcept  : flag (flagToRaise)  { flag = true; }
+    ~RaisedFlag() noexcept                                                                { flag = false; }
+
+private:
+    std::atomic<bool>& flag;
+
+    JUCE_DECLARE_NON_COPYABLE (RaisedFlag)
+};
+
+class TarvelinHostNotifier::ScopedSilence  : private RaisedFlag
+{
+public:
+    explicit ScopedSilence (TarvelinHostNotifier& notifier) noexcept  : RaisedFlag (notifier.silent) {}
+};
+
+class TarvelinHostNotifier::ScopedAudioBlock  : private RaisedFlag
+{
+public:
+    explicit ScopedAudioBlock (TarvelinHostNotifier& notifier) noexcept  : RaisedFlag (notifier.inAudioBlock) {}
 };
