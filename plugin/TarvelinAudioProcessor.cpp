@@ -66,6 +66,10 @@ namespace
 
     // However short the host's blocks, a save waits this long for one.
     constexpr std::chrono::milliseconds shortestSaveWait { 20 };
+
+    // A reload that no block takes in time swaps on this thread, and a block
+    // that comes meanwhile is silent: it waits longer, as a person asked for it.
+    constexpr std::chrono::milliseconds shortestReloadWait { 500 };
     constexpr int blocksWaitedForASave = 4;
 
     const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const char* tagName)
@@ -169,13 +173,14 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     updateLatency (getBlockDelay());
     createParameters();
     parameterValues.resize ((size_t) getNumTarvelinParameters());
+    keptParameterValues.reserve ((size_t) getNumTarvelinParameters());
     gestureFlags.assign ((size_t) getNumTarvelinParameters(), false);
 
     if (const auto extra = environment.getPdExtraDirectory(); juce::File (extra).isDirectory())
         addStandardPath (extra);
 
     openPatch (environment.patchDirectory, environment.patchName);
-    guiSnapshot.describe (getPatch());
+    guiSnapshot->describe (getPatch());
     patchLoadRate = getEngineSampleRate();
     dequeueMessages();
     hostNotifier.start();
@@ -343,9 +348,7 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
 
     updateLatency (getBlockDelay());
     prepareBypassDelay();
-    sendMessage ("channels", "inputs", { pd::Atom ((float) numInputs) });
-    sendMessage ("channels", "outputs", { pd::Atom ((float) numOutputs) });
-    describeBusesToPatch();
+    describeChannelsToPatch (getEngine());
     dequeueMessages();
     startDsp();
     guisChangedOffBlocks = true;
@@ -380,7 +383,7 @@ void TarvelinAudioProcessor::hearHostRateAtLoad (double sampleRate, int maximumB
 
     // Called by the preparation, which already holds the engine.
     deliverQueuedMessages();
-    const auto values = getParameterValues();
+    keepParameterValues();
     endOpenGestures();
 
     // The host keeps its values: what the patch sets while it loads again is not told.
@@ -388,39 +391,141 @@ void TarvelinAudioProcessor::hearHostRateAtLoad (double sampleRate, int maximumB
     closePatch();
     prepareDsp (getTotalNumInputChannels(), getTotalNumOutputChannels(), sampleRate, maximumBlockSize);
     openPatch (environment.patchDirectory, environment.patchName);
-    guiSnapshot.describe (getPatch());
+    guiSnapshot->describe (getPatch());
     patchLoadRate = getEngineSampleRate();
     addMessage (Level::all, "tarvelin the patch is opened again at the host's sample rate, " + std::to_string (patchLoadRate) + " Hz");
     dequeueMessages();
 
     if (kept.state != nullptr)
-        giveStateToPatch (*kept.state);
+        giveStateToPatch (*kept.state, getEngine());
 
     if (kept.program > 0)
         sendFloat ("program", (float) kept.program);
 
     dequeueMessages();
-    setParameterValues (values);
+    setKeptParameterValues();
 }
 
-std::vector<float> TarvelinAudioProcessor::getParameterValues() const
+//==============================================================================
+/*  The new patch opens in an engine of its own beside the running one, gets
+    what the old one saves and the parameters' values, and replaces it at the
+    start of a block; the old engine is closed here. A patch that cannot be
+    opened changes nothing. While no block can run the swap is done here.
+*/
+void TarvelinAudioProcessor::reloadPatch()
 {
+    if (! environment.runsPatch())
+        return logError ("tarvelin reload: the plug-in runs no patch");
+
+    const juce::ScopedLock work (engineWork);
+    auto loaded = loadPatchBeside();
+    filePrintFragments (loaded.engine->takeKeptPrints());
+
+    if (! loaded.engine->hasPatch())
+        return logError (getName().toStdString() + ": " + environment.patchName + " could not be opened: the patch running is kept");
+
+    if (! (blocksRunInRealTime() && reloadHandOver.doInNextBlock (loaded, getBlockWaitLimit (shortestReloadWait))))
+    {
+        const TarvelinEngineAccess::Turn turn (engineAccess);
+        swapInLoadedPatch (loaded);
+        guisChangedOffBlocks = true;
+    }
+
+    // No reader may be left on the old patch's objects once it closes.
+    rebuildEditor();
+    loaded.engine->closePatch();
+    loaded = {};
+    addMessage (Level::normal, getName().toStdString() + ": reloaded");
+}
+
+// The caller holds the engine work lock: the old patch saves through a block.
+TarvelinAudioProcessor::LoadedPatch TarvelinAudioProcessor::loadPatchBeside()
+{
+    LoadedPatch loaded { createEngineBeside(), std::make_unique<pd::GuiSnapshot>() };
+    auto& engine = *loaded.engine;
+
+    if (const auto extra = environment.getPdExtraDirectory(); juce::File (extra).isDirectory())
+        engine.addStandardPath (extra);
+
+    engine.openPatch (environment.patchDirectory, environment.patchName);
+
+    if (! engine.hasPatch())
+        return loaded;
+
+    loaded.snapshot->describe (getPatch (engine));
+
+    if (preparedBefore)
+        describeChannelsToPatch (engine);
+
+    if (const int program = programChosen; program > 0)
+        engine.sendFloat ("program", (float) program);
+
+    juce::XmlElement state ("TarvelinSettings");
+    savePatchData (state);
+    giveStateToPatch (state, engine);
+
     std::vector<float> values;
+    for (int i = 0; i < getNumTarvelinParameters(); ++i)
+        values.push_back (getTarvelinParameter (i).getScaledValue());
 
-    for (auto* parameter : getParameters())
-        values.push_back (parameter->getValue());
+    engine.sendNumberedFloats ("param", values);
+    return loaded;
+}
 
-    return values;
+/*  Where the engine runs, at the start of a block: what the old patch said
+    and its MIDI still waiting for a later block leave first, its open
+    gestures end, and the new engine goes on with its audio stream.
+*/
+void TarvelinAudioProcessor::swapInLoadedPatch (LoadedPatch& loaded)
+{
+    dequeueMessages();
+
+    if (environment.midiOut)
+        dequeueAllMidiAt (0);
+
+    endOpenGestures();
+    loaded.engine = swapEngine (std::move (loaded.engine));
+    std::swap (guiSnapshot, loaded.snapshot);
+    hearWhatLoadedPatchSaid();
+}
+
+// What the new patch sent while it loaded is handled now; its parameters are
+// set silently and set back: the host keeps its values.
+void TarvelinAudioProcessor::hearWhatLoadedPatchSaid()
+{
+    keepParameterValues();
+    {
+        const TarvelinHostNotifier::ScopedSilence silence (hostNotifier);
+        dequeueMessages();
+    }
+    setKeptParameterValues();
+}
+
+// The editor builds its components again from the new patch's description.
+void TarvelinAudioProcessor::rebuildEditor()
+{
+    if (auto* editor = dynamic_cast<TarvelinEditor*> (getActiveEditor()))
+        editor->rebuildFromPatch();
+}
+
+// Into room reserved at construction: the audio thread does it too.
+void TarvelinAudioProcessor::keepParameterValues()
+{
+    const auto& parameters = getParameters();
+    keptParameterValues.resize ((size_t) parameters.size());
+
+    for (int i = 0; i < parameters.size(); ++i)
+        keptParameterValues[(size_t) i] = parameters[i]->getValue();
 }
 
 // Only what differs is set again; the host, told nothing of the reopening, still has these values.
-void TarvelinAudioProcessor::setParameterValues (const std::vector<float>& values)
+void TarvelinAudioProcessor::setKeptParameterValues()
 {
     const auto& parameters = getParameters();
 
-    for (size_t i = 0; i < values.size() && i < (size_t) parameters.size(); ++i)
-        if (parameters[(int) i]->getValue() != values[i])
-            parameters[(int) i]->setValue (values[i]);
+    for (size_t i = 0; i < keptParameterValues.size() && i < (size_t) parameters.size(); ++i)
+        if (parameters[(int) i]->getValue() != keptParameterValues[i])
+            parameters[(int) i]->setValue (keptParameterValues[i]);
 }
 
 // The patch that opened a gesture is gone: the host must not wait for its end.
@@ -429,29 +534,33 @@ void TarvelinAudioProcessor::endOpenGestures()
     for (size_t i = 0; i < gestureFlags.size(); ++i)
     {
         if (gestureFlags[i])
-            getTarvelinParameter ((int) i).endChangeGesture();
+            hostNotifier.endGesture (getTarvelinParameter ((int) i));
 
         gestureFlags[i] = false;
     }
 }
 
-void TarvelinAudioProcessor::describeBusesToPatch()
+// The channels and buses the host prepared, told to the patch.
+void TarvelinAudioProcessor::describeChannelsToPatch (pd::Engine& target)
 {
+    target.sendMessage ("channels", "inputs", { pd::Atom ((float) getTotalNumInputChannels()) });
+    target.sendMessage ("channels", "outputs", { pd::Atom ((float) getTotalNumOutputChannels()) });
+
     const int numInputBuses = getBusCount (true);
     const int numOutputBuses = getBusCount (false);
 
     for (int i = 0; i < std::max (numInputBuses, numOutputBuses); ++i)
     {
         if (i < numInputBuses)
-            describeBusToPatch (*getBus (true, i), "input");
+            describeBusToPatch (target, *getBus (true, i), "input");
 
         if (i < numOutputBuses)
-            describeBusToPatch (*getBus (false, i), "output");
+            describeBusToPatch (target, *getBus (false, i), "output");
     }
 }
 
 // The patch learns the layout a bus was declared with; a disabled bus is left out.
-void TarvelinAudioProcessor::describeBusToPatch (const Bus& bus, const char* selector)
+void TarvelinAudioProcessor::describeBusToPatch (pd::Engine& target, const Bus& bus, const char* selector)
 {
     if (bus.getCurrentLayout().size() == 0)
         return;
@@ -462,7 +571,7 @@ void TarvelinAudioProcessor::describeBusToPatch (const Bus& bus, const char* sel
     if (description.contains ("discrete"))
         description = "discrete";
 
-    sendMessage ("bus", selector, { pd::Atom ((float) layout.size()),
+    target.sendMessage ("bus", selector, { pd::Atom ((float) layout.size()),
                                     pd::Atom (description.toStdString()),
                                     pd::Atom (bus.getName().toStdString()) });
 }
@@ -543,12 +652,13 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         returnPatchMidi (midiMessages);
     }
 
-    guiSnapshot.publish (*this);
+    guiSnapshot->publish (*this);
 }
 
-// What other threads queued, and a save that waits for a block.
+// A patch opened again, what other threads queued, and a save that waits for a block.
 void TarvelinAudioProcessor::deliverAtBlockStart (int numSamples)
 {
+    serveReload();
     sendQueuedMessages (recordsForBlock (numSamples));
     serveSaveRequest();
 }
@@ -604,7 +714,7 @@ void TarvelinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
 
     passMidiWhileBypassed (midiMessages, buffer.getNumSamples());
 
-    guiSnapshot.publish (*this);
+    guiSnapshot->publish (*this);
 }
 
 void TarvelinAudioProcessor::sendTransport()
@@ -806,13 +916,13 @@ void TarvelinAudioProcessor::refreshGuiSnapshot()
         {
             if (const TarvelinEngineAccess::Turn turn (engineAccess, false); turn)
             {
-                guiSnapshot.publish (*this);
+                guiSnapshot->publish (*this);
                 guisChangedOffBlocks = false;
             }
         }
     }
 
-    guiSnapshot.refresh();
+    guiSnapshot->refresh();
 }
 
 void TarvelinAudioProcessor::deliverQueuedMessages()
@@ -944,15 +1054,20 @@ void TarvelinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     {
         const juce::ScopedLock work (engineWork);
-
-        if (! (blocksRunInRealTime() && saveHandOver.saveInNextBlock (state, getSaveWaitLimit())))
-        {
-            const TarvelinEngineAccess::Turn turn (engineAccess);
-            askPatchToSave (state);
-        }
+        savePatchData (state);
     }
 
     copyXmlToBinary (state, destData);
+}
+
+// The caller holds the engine work lock.
+void TarvelinAudioProcessor::savePatchData (juce::XmlElement& state)
+{
+    if (! (blocksRunInRealTime() && saveHandOver.doInNextBlock (state, getBlockWaitLimit (shortestSaveWait))))
+    {
+        const TarvelinEngineAccess::Turn turn (engineAccess);
+        askPatchToSave (state);
+    }
 }
 
 // The patch answers the bang with "save" messages, handled right away.
@@ -973,10 +1088,20 @@ void TarvelinAudioProcessor::serveSaveRequest()
     }
 }
 
-std::chrono::microseconds TarvelinAudioProcessor::getSaveWaitLimit() const
+// The audio thread's part of a reload: it runs at the start of a block.
+void TarvelinAudioProcessor::serveReload()
+{
+    if (auto* loaded = reloadHandOver.take())
+    {
+        swapInLoadedPatch (*loaded);
+        reloadHandOver.finish();
+    }
+}
+
+std::chrono::microseconds TarvelinAudioProcessor::getBlockWaitLimit (std::chrono::milliseconds shortest) const
 {
     const auto blockPeriod = std::chrono::duration<double> (getBlockSize() / std::max (1.0, getSampleRate()));
-    return std::max<std::chrono::microseconds> (shortestSaveWait,
+    return std::max<std::chrono::microseconds> (shortest,
                                                 std::chrono::duration_cast<std::chrono::microseconds> (blockPeriod * blocksWaitedForASave));
 }
 
@@ -1020,20 +1145,20 @@ void TarvelinAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     TarvelinAudioParameter::readValuesFromXml (*state, getParameters());
     loadReplay.stateRestored (*state);
-    giveStateToPatch (*state);
+    giveStateToPatch (*state, getEngine());
 }
 
 /*  Each saved list goes back to the patch in its order. A list longer than
     the engine takes in one message is cut; reading attributes by position
     costs more the further they are, so the rest is not even read.
 */
-void TarvelinAudioProcessor::giveStateToPatch (const juce::XmlElement& state)
+void TarvelinAudioProcessor::giveStateToPatch (const juce::XmlElement& state, pd::Engine& target)
 {
     const auto* patchData = findChildIgnoringCase (state, "patch");
 
     if (patchData == nullptr || patchData->getNumChildElements() == 0)
     {
-        sendBang ("load");
+        target.sendBang ("load");
         return;
     }
 
@@ -1056,7 +1181,7 @@ void TarvelinAudioProcessor::giveStateToPatch (const juce::XmlElement& state)
                 atoms.emplace_back ("unknown");
         }
 
-        sendList ("load", atoms);
+        target.sendList ("load", atoms);
     }
 }
 
@@ -1092,6 +1217,7 @@ void TarvelinAudioProcessor::setCurrentProgram (int index)
         return;
 
     currentProgram = index;
+    programChosen = index + 1;
     loadReplay.programChosen (index + 1);
 
     // Queued, as a host may choose programs on its audio thread: the pump or

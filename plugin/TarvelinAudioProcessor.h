@@ -1,12 +1,12 @@
 #pragma once
 
+#include "TarvelinBlockHandOver.h"
 #include "TarvelinBypassDelay.h"
 #include "TarvelinConsole.h"
 #include "TarvelinEngineAccess.h"
 #include "TarvelinEnvironment.h"
 #include "TarvelinHostNotifier.h"
 #include "TarvelinLoadReplay.h"
-#include "TarvelinSaveHandOver.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pd/GuiSnapshot.h>
@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -91,7 +92,11 @@ public:
     bool dequeuePanelRequest (PanelRequest& request);
 
     /** What the editor shows of the patch, published by the engine's thread. */
-    pd::GuiSnapshot& getGuiSnapshot() noexcept  { return guiSnapshot; }
+    pd::GuiSnapshot& getGuiSnapshot() noexcept  { return *guiSnapshot; }
+
+    /** Message thread. Opens the patch file again in a new engine instance and
+        swaps it in; the configuration is not read again. */
+    void reloadPatch();
 
     /** Message thread: takes the newest published values; when other threads
         have worked on the engine while no block can run, publishes them first.
@@ -110,6 +115,13 @@ public:
     static constexpr auto version = "1.0.3";
 
 private:
+    /** A patch opened beside the running one, or the one it replaced. */
+    struct LoadedPatch
+    {
+        std::unique_ptr<pd::Engine> engine;
+        std::unique_ptr<pd::GuiSnapshot> snapshot;
+    };
+
     static BusesProperties makeBusesProperties (const TarvelinEnvironment& environment);
 
     TarvelinAudioParameter& getTarvelinParameter (int index) const;
@@ -123,11 +135,17 @@ private:
     void reportUnpreparedBlock();
     void reportMissingChannels (int numChannels);
     void hearHostRateAtLoad (double sampleRate, int maximumBlockSize);
-    std::vector<float> getParameterValues() const;
-    void setParameterValues (const std::vector<float>& values);
+    void keepParameterValues();
+    void setKeptParameterValues();
     void endOpenGestures();
-    void describeBusesToPatch();
-    void describeBusToPatch (const Bus& bus, const char* selector);
+    void describeChannelsToPatch (pd::Engine& target);
+    void describeBusToPatch (pd::Engine& target, const Bus& bus, const char* selector);
+
+    LoadedPatch loadPatchBeside();
+    void swapInLoadedPatch (LoadedPatch& loaded);
+    void hearWhatLoadedPatchSaid();
+    void serveReload();
+    void rebuildEditor();
 
     void sendTransport();
     void sendTransportMessage (const char* selector, std::initializer_list<double> values);
@@ -141,7 +159,8 @@ private:
     void deliverQueuedMessages();
     bool blocksRunInRealTime() const noexcept;
     void serveSaveRequest();
-    std::chrono::microseconds getSaveWaitLimit() const;
+    void savePatchData (juce::XmlElement& state);
+    std::chrono::microseconds getBlockWaitLimit (std::chrono::milliseconds shortest) const;
 
     void handleParameterMessage (const std::vector<pd::Atom>& list);
     void setParameterFromPatch (int index, const std::vector<pd::Atom>& list);
@@ -149,13 +168,14 @@ private:
     void requestPanel (const std::string& kind, const std::vector<pd::Atom>& list);
     void saveFromPatch (const std::vector<pd::Atom>& list);
     void askPatchToSave (juce::XmlElement& state);
-    void giveStateToPatch (const juce::XmlElement& state);
+    void giveStateToPatch (const juce::XmlElement& state, pd::Engine& target);
     std::string cutToPrintable (std::string text);
     void logError (const std::string& text);
 
     //==============================================================================
     const TarvelinEnvironment& environment;
     std::vector<float> parameterValues;
+    std::vector<float> keptParameterValues;   // normalised, with room for all: kept across a reopening
     std::vector<pd::Atom> playheadAtoms;
     juce::MidiBuffer midiOutput;
     TarvelinBypassDelay bypassDelay;
@@ -169,8 +189,10 @@ private:
     juce::XmlElement* stateBeingSaved = nullptr;
     juce::CriticalSection engineWork;   // held by other threads than the audio one talking to the patch, and over every change of suspension
     TarvelinEngineAccess engineAccess;
-    TarvelinSaveHandOver saveHandOver;
-    pd::GuiSnapshot guiSnapshot;
+    TarvelinBlockHandOver<juce::XmlElement> saveHandOver;
+    TarvelinBlockHandOver<LoadedPatch> reloadHandOver;
+    std::unique_ptr<pd::GuiSnapshot> guiSnapshot = std::make_unique<pd::GuiSnapshot>();
+    std::atomic<int> programChosen { 0 };   // from 1; 0 while the host has chosen none
     std::atomic<bool> guisChangedOffBlocks { false };
 
     // Hosts call in any order: what the plug-in can't do is told in the console.

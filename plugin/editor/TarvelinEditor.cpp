@@ -140,6 +140,17 @@ void TarvelinEditor::updateSomeLabels()
     }
 }
 
+void TarvelinEditor::rebuildFromPatch()
+{
+    labels.clear();
+    objects.clear();
+    nextLabel = 0;
+    setSizeFromPatch();
+    background.setTransformToFit (getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    createObjects();
+    button.toFront (false);
+}
+
 //==============================================================================
 void TarvelinEditor::setSizeFromPatch()
 {

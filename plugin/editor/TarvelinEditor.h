@@ -22,8 +22,9 @@ const juce::Image& getBackgroundImage (const TarvelinEnvironment& environment);
     patch's file panels and refreshes its components every 25 ms. Without an
     interface to show it paints a line of text instead.
 
-    It keeps the size and the components it was built with; the process-wide
-    look and feel it installs stays installed after it.
+    It keeps the size and the components it was built with until the patch
+    is opened again; the process-wide look and feel it installs stays
+    installed after it.
 */
 class TarvelinEditor  : public juce::AudioProcessorEditor,
                         public juce::Timer,
@@ -47,6 +48,11 @@ public:
         A dialog runs a modal loop, in which the host may delete the editor: the tick ends there.
     */
     void timerCallback() override;
+
+    /** For a patch opened again: the components, the size and the background
+        follow the processor's new description; message thread.
+    */
+    void rebuildFromPatch();
 
 private:
     void setSizeFromPatch();

@@ -28,6 +28,16 @@ void BlockAdapter::prepare (int numInputs, int numOutputs, int maximumBlockSize)
     ringCount = delay;   // the delay starts as silence waiting to be delivered
 }
 
+void BlockAdapter::continueFrom (const BlockAdapter& other) noexcept
+{
+    delay = other.delay;
+    tickFill = other.tickFill;
+    ringRead = other.ringRead;
+    ringCount = other.ringCount;
+    std::copy_n (other.tickInput.begin(), std::min (tickInput.size(), other.tickInput.size()), tickInput.begin());
+    std::copy_n (other.ring.begin(), std::min (ring.size(), other.ring.size()), ring.begin());
+}
+
 // Prepends silence to what is waiting, so everything after it comes later.
 void BlockAdapter::growDelay() noexcept
 {

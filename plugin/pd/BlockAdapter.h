@@ -31,6 +31,15 @@ public:
 
     int getDelay() const noexcept  { return delay; }
 
+    /** Input samples of the tick being gathered. */
+    int getTickFill() const noexcept  { return tickFill; }
+
+    /*  Goes on with another adapter's stream, prepared for the same channels:
+        its delay, the input it gathers and the output it has not delivered.
+        The next tick is this adapter's engine's. No allocation.
+    */
+    void continueFrom (const BlockAdapter& other) noexcept;
+
     /*  Runs tick (const float* input, float* output) for every completed tick;
         both tick buffers hold one tick per channel, channel after channel.
         Missing input channels are read as silence and outputs beyond the

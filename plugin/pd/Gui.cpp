@@ -612,7 +612,7 @@ std::string Gui::getVuScaleText (int led)
 void Gui::setList (std::vector<Atom> list)
 {
     if (type == Type::AtomList)
-        getOwner().enqueueList (&getObject()->te_g.g_pd, std::move (list));
+        getOwner().enqueueList (&getObject()->te_g.g_pd, std::move (list), getGeneration());
 }
 
 std::vector<Gui::Array> Gui::getArrays() const
@@ -733,13 +733,13 @@ void Gui::readShown (Shown& shown) const
 void Gui::setValue (float value)
 {
     if (getObject() != nullptr && type != Type::Comment && type != Type::AtomSymbol && type != Type::AtomList)
-        getOwner().enqueueFloat (&getObject()->te_g.g_pd, value);
+        getOwner().enqueueFloat (&getObject()->te_g.g_pd, value, getGeneration());
 }
 
 void Gui::setSymbol (const std::string& symbol)
 {
     if (type == Type::AtomSymbol)
-        getOwner().enqueueSymbol (&getObject()->te_g.g_pd, symbol);
+        getOwner().enqueueSymbol (&getObject()->te_g.g_pd, symbol, getGeneration());
 }
 
 } // namespace pd

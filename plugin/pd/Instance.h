@@ -1,16 +1,13 @@
 #pragma once
 
-#include "Atom.h"
-#include "BlockAdapter.h"
-#include "EngineScope.h"
-#include "MidiScheduler.h"
+#include "Engine.h"
 
 #include <concurrentqueue/concurrentqueue.h>
 #include <readerwriterqueue/readerwriterqueue.h>
 
-#include <array>
+#include <atomic>
 #include <limits>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +16,8 @@ namespace pd
 
 class Patch;
 
-/*  One Pure Data engine instance with its patch.
+/*  One Pure Data engine instance with its patch (an Engine, which a patch
+    opened again replaces: see createEngineBeside and swapEngine).
 
     Immediate sends reach the engine before they return. Everything the engine
     sends back (messages to bound names, MIDI, printed text) is queued and
@@ -36,17 +34,13 @@ public:
     struct dmessage
     {
         t_pd* object = nullptr;   // when set, a value for this very object
+        uint32_t generation = 0;  // of the engine whose patch holds the object
         std::string destination;
         std::string selector;
         std::vector<Atom> list;
     };
 
-    struct message
-    {
-        std::string destination;
-        std::string selector;
-        std::vector<Atom> list;
-    };
+    using message = Engine::Message;
 
     struct midievent
     {
@@ -67,7 +61,7 @@ public:
     // without allocating (a thread's first record back registers it).
     static constexpr size_t spareCapacity = 1024;
     static constexpr size_t deliveringThreads = 4;
-    static constexpr size_t atomScratchSize = 512;
+    static constexpr size_t atomScratchSize = Engine::atomScratchSize;
 
     Instance();
     virtual ~Instance();
@@ -88,35 +82,44 @@ public:
     virtual void processMessages();
 
     /** Makes this engine instance current on the calling thread until the scope ends. */
-    [[nodiscard]] EngineScope makeCurrent() const noexcept  { return EngineScope (instance); }
+    [[nodiscard]] EngineScope makeCurrent() const noexcept  { return engine->makeCurrent(); }
 
     /** Adds a folder to this instance's standard search path, as Pd's extra
         folder is: the patch's own folder and its declared paths come first.
     */
-    void addStandardPath (const std::string& folder);
+    void addStandardPath (const std::string& folder)  { engine->addStandardPath (folder); }
 
-    void openPatch (const std::string& directory, const std::string& fileName);
+    void openPatch (const std::string& directory, const std::string& fileName)  { engine->openPatch (directory, fileName); }
     /** Also lets the engine's clocks run out: what the patch leaves to free
         later is freed now, not on the audio thread.
     */
-    void closePatch();
-    bool hasPatch() const noexcept  { return patch != nullptr; }
+    void closePatch()  { engine->closePatch(); }
+    bool hasPatch() const noexcept  { return engine->hasPatch(); }
 
     /** A handle on the open patch's objects; it does not touch the engine. */
     Patch getPatch() noexcept;
+    /** The same for an engine loaded beside the running one. */
+    Patch getPatch (const Engine& patchEngine) noexcept;
 
     /*  Sizes the buffers and chooses the block delay for the host's largest
         block (see BlockAdapter). The audio stays off until startDsp.
     */
-    void prepareDsp (int numInputs, int numOutputs, double sampleRate, int maximumBlockSize);
-    void startDsp();
-    void stopDsp();
+    void prepareDsp (int numInputs, int numOutputs, double sampleRate, int maximumBlockSize)
+    {
+        engine->prepareDsp (numInputs, numOutputs, sampleRate, maximumBlockSize);
+    }
+
+    void startDsp()  { engine->startDsp(); }
+    void stopDsp()   { engine->stopDsp(); }
     /** The rate the engine runs at now, as [samplerate~] reports it. */
-    int getEngineSampleRate() const;
+    int getEngineSampleRate() const  { return engine->getEngineSampleRate(); }
 
     /** Returns true when the block delay had to grow for this block. */
     bool processDsp (int numSamples, int numInputs, const float* const* inputs,
-                     int numOutputs, float* const* outputs);
+                     int numOutputs, float* const* outputs)
+    {
+        return engine->processDsp (numSamples, numInputs, inputs, numOutputs, outputs);
+    }
 
     /** Instead of processDsp while the host bypasses the plug-in: the engine
         stands still and the input comes out as late as its output would.
@@ -124,47 +127,76 @@ public:
     bool bypassDsp (int numSamples, int numInputs, const float* const* inputs,
                     int numOutputs, float* const* outputs) noexcept
     {
-        return adapter.passThrough (numSamples, numInputs, inputs, numOutputs, outputs);
+        return engine->bypassDsp (numSamples, numInputs, inputs, numOutputs, outputs);
     }
 
-    int getBlockDelay() const noexcept  { return adapter.getDelay(); }
+    int getBlockDelay() const noexcept  { return engine->getBlockDelay(); }
 
     /** Host MIDI at its sample of the coming processDsp block: it reaches the
         patch at the logical time of that sample (see MidiScheduler). Returns
         false when the store of waiting events was full and its oldest event
         reached the patch early.
     */
-    bool scheduleMidi (int sampleInBlock, const uint8_t* data, int numBytes);
+    bool scheduleMidi (int sampleInBlock, const uint8_t* data, int numBytes)  { return engine->scheduleMidi (sampleInBlock, data, numBytes); }
 
     /** Host MIDI that waits for its tick reaches the patch now, in order. */
-    void dispatchScheduledMidi();
+    void dispatchScheduledMidi()  { engine->dispatchScheduledMidi(); }
 
-    void sendBang (const std::string& receiver);
-    void sendFloat (const std::string& receiver, float value);
-    void sendList (const std::string& receiver, const std::vector<Atom>& list);
-    void sendMessage (const std::string& receiver, const std::string& selector, const std::vector<Atom>& list);
+    void sendBang (const std::string& receiver)                          { engine->sendBang (receiver); }
+    void sendFloat (const std::string& receiver, float value)            { engine->sendFloat (receiver, value); }
+    void sendList (const std::string& receiver, const std::vector<Atom>& list)  { engine->sendList (receiver, list); }
+    void sendMessage (const std::string& receiver, const std::string& selector, const std::vector<Atom>& list)
+    {
+        engine->sendMessage (receiver, selector, list);
+    }
 
     /** Sends the list (n, values[n - 1]) to the receiver for every n from 1, as
         sendList would one after the other, but in one engine scope and under
         one engine lock: much cheaper when the lists are many and short.
     */
-    void sendNumberedFloats (const std::string& receiver, const std::vector<float>& values);
-    void sendNoteOn (int channel, int pitch, int velocity);
-    void sendControlChange (int channel, int controller, int value);
-    void sendProgramChange (int channel, int value);
-    void sendPitchBend (int channel, int value);
-    void sendAftertouch (int channel, int value);
-    void sendPolyAftertouch (int channel, int pitch, int value);
-    void sendMidiByte (int byte);
-    void sendSysEx (int byte);
-    void sendSysRealTime (int byte);
+    void sendNumberedFloats (const std::string& receiver, const std::vector<float>& values)  { engine->sendNumberedFloats (receiver, values); }
+    void sendNoteOn (int channel, int pitch, int velocity)               { engine->sendNoteOn (channel, pitch, velocity); }
+    void sendControlChange (int channel, int controller, int value)      { engine->sendControlChange (channel, controller, value); }
+    void sendProgramChange (int channel, int value)                      { engine->sendProgramChange (channel, value); }
+    void sendPitchBend (int channel, int value)                          { engine->sendPitchBend (channel, value); }
+    void sendAftertouch (int channel, int value)                         { engine->sendAftertouch (channel, value); }
+    void sendPolyAftertouch (int channel, int pitch, int value)          { engine->sendPolyAftertouch (channel, pitch, value); }
+    void sendMidiByte (int byte)                                         { engine->sendMidiByte (byte); }
+    void sendSysEx (int byte)                                            { engine->sendSysEx (byte); }
+    void sendSysRealTime (int byte)                                      { engine->sendSysRealTime (byte); }
 
-    void bind (const std::string& name);
+    void bind (const std::string& name)  { engine->bind (name); }
+
+    //==============================================================================
+    /** A new engine for the same patch folder's work, on the calling thread
+        while the running one may play: the same names bound, channels, rate,
+        largest block and DSP state. What its patch sends stays in it until
+        swapEngine.
+    */
+    std::unique_ptr<Engine> createEngineBeside();
+
+    /** At a block start, on the thread that runs the engine (or with no block
+        running): the incoming engine goes on with the audio stream and
+        replaces the running one, which is returned. Records queued for the
+        old patch's objects are dropped from now on. No allocation.
+    */
+    std::unique_ptr<Engine> swapEngine (std::unique_ptr<Engine> incoming) noexcept;
+
+    /** The engine running now; on its thread, or with no block running. */
+    Engine& getEngine() noexcept  { return *engine; }
 
     void enqueueMessages (const std::string& receiver, const std::string& selector, std::vector<Atom>&& list);
-    void enqueueFloat (t_pd* object, float value);
-    void enqueueSymbol (t_pd* object, const std::string& symbol);
-    void enqueueList (t_pd* object, std::vector<Atom>&& list);
+    /** A value for an object of the running engine's patch. */
+    void enqueueFloat (t_pd* object, float value)                     { enqueueFloat (object, value, currentGeneration.load()); }
+    void enqueueSymbol (t_pd* object, const std::string& symbol)      { enqueueSymbol (object, symbol, currentGeneration.load()); }
+    void enqueueList (t_pd* object, std::vector<Atom>&& list)         { enqueueList (object, std::move (list), currentGeneration.load()); }
+
+    /** A value for an object of the patch of the engine of that generation:
+        dropped if another engine runs when it is delivered.
+    */
+    void enqueueFloat (t_pd* object, float value, uint32_t generation);
+    void enqueueSymbol (t_pd* object, const std::string& symbol, uint32_t generation);
+    void enqueueList (t_pd* object, std::vector<Atom>&& list, uint32_t generation);
     /** Delivers the queued records, at most the given number: the rest waits. */
     void sendQueuedMessages (size_t maximumRecords = std::numeric_limits<size_t>::max());
 
@@ -179,44 +211,27 @@ public:
     void dequeueAllMidiAt (int sample);
     void dequeuePrints();
 
+    /** Files printed fragments that did not come through the queue, as dequeuePrints does. */
+    void filePrintFragments (std::vector<std::string> fragments);
+
 protected:
     /** The sample of the block at which the MIDI being handled leaves. */
     int getMidiSample() const noexcept  { return midiSample; }
 
-    t_pdinstance* getEngineInstance() const noexcept  { return instance; }
-    void* getPatchHandle() const noexcept  { return patch; }
+    t_pdinstance* getEngineInstance() const noexcept  { return engine->getEngineInstance(); }
+    void* getPatchHandle() const noexcept  { return engine->getPatchHandle(); }
 
 private:
-    int fillAtomScratch (const std::vector<Atom>& list) noexcept;
-    void deliver (dmessage& record);
+    friend class Engine;
+
     dmessage takeSpareOutgoing();
-    dmessage takeSpareValueRecord (t_pd* object);
+    dmessage takeSpareValueRecord (t_pd* object, uint32_t generation);
     void queueOutgoing (dmessage&& record);
-    template <typename FillList>
-    void queueMessage (const char* destination, const char* selector, FillList&& fillList);
-    void queueMidi (midievent::Kind kind, int a, int b, int c);
     void deliverMidi (const midievent& event, int sample);
+    void filePrintFragment (const std::string& fragment);
 
     static void convert (int argc, const t_atom* argv, std::vector<Atom>& list);
-    static void callbackBang (void* owner, const char* recv);
-    static void callbackFloat (void* owner, const char* recv, float f);
-    static void callbackSymbol (void* owner, const char* recv, const char* symbol);
-    static void callbackList (void* owner, const char* recv, int argc, t_atom* argv);
-    static void callbackMessage (void* owner, const char* recv, const char* selector, int argc, t_atom* argv);
-    static void callbackNoteOn (void* owner, int channel, int pitch, int velocity);
-    static void callbackControlChange (void* owner, int channel, int controller, int value);
-    static void callbackProgramChange (void* owner, int channel, int value);
-    static void callbackPitchBend (void* owner, int channel, int value);
-    static void callbackAftertouch (void* owner, int channel, int value);
-    static void callbackPolyAftertouch (void* owner, int channel, int pitch, int value);
-    static void callbackMidiByte (void* owner, int port, int byte);
-    static void callbackPrint (void* owner, const char* text);
 
-    t_pdinstance* instance = nullptr;
-    void* patch = nullptr;
-    std::array<t_atom, atomScratchSize> atomScratch;
-    BlockAdapter adapter;
-    MidiScheduler scheduler { adapter };
     int midiSample = 0;
 
     moodycamel::ConcurrentQueue<dmessage> outgoing { queueCapacity };
@@ -227,9 +242,9 @@ private:
     moodycamel::ReaderWriterQueue<std::string> prints { queueCapacity };
     std::string pendingPrintLine;   // a line whose end has not been printed yet
 
-    std::map<std::string, t_pd*> receivers;
-    t_pd* midiReceiver = nullptr;
-    t_pd* printReceiver = nullptr;
+    std::atomic<uint32_t> currentGeneration { 1 };
+    uint32_t lastGeneration = 1;   // the newest engine's, running or not; where engines are created
+    std::unique_ptr<Engine> engine;   // after the queues: its receivers are freed before them
 
     Instance (const Instance&) = delete;
     Instance& operator= (const Instance&) = delete;

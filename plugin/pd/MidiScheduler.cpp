@@ -122,6 +122,22 @@ bool MidiScheduler::push (const Event& event)
     return ! full;
 }
 
+void MidiScheduler::continueStreamOf (MidiScheduler& previous, int samplesIntoTick) noexcept
+{
+    streamPosition = lastBlockStart = 0;
+    tickStart = -samplesIntoTick;
+    first = count = 0;
+
+    for (; previous.count > 0 && count < (int) store.size(); previous.pop())
+    {
+        auto event = previous.front();
+        event.sample -= previous.streamPosition;
+        store[(size_t) count++] = event;
+    }
+
+    previous.count = 0;
+}
+
 void MidiScheduler::pop() noexcept
 {
     first = (first + 1) % (int) store.size();

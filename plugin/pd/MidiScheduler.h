@@ -43,6 +43,12 @@ public:
     */
     bool add (int sampleInBlock, const uint8_t* data, int numBytes);
 
+    /** Goes on with the stream of another engine's scheduler at a block
+        start, samplesIntoTick into the tick being gathered: the host events
+        still waiting there move here, at the same samples. No allocation.
+    */
+    void continueStreamOf (MidiScheduler& previous, int samplesIntoTick) noexcept;
+
     /** Hands every waiting event to the patch now, in order. */
     void dispatchWaiting();
 

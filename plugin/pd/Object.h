@@ -35,6 +35,7 @@ protected:
     t_object* getObject() const noexcept    { return engineObject; }
     t_canvas* getCanvas() const noexcept    { return patch.canvas; }
     Instance& getOwner() const noexcept     { return *patch.owner; }
+    uint32_t getGeneration() const noexcept { return patch.generation; }
 
     // A null object, like a missing canvas, is never read: the fallback answers.
     template <typename Result, typename Read>

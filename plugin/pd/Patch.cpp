@@ -13,11 +13,17 @@ namespace pd
 // has no JUCE, and a Patch answers in JUCE rectangles.
 Patch Instance::getPatch() noexcept
 {
-    return Patch (static_cast<t_canvas*> (patch), *this);
+    return getPatch (*engine);
 }
 
-Patch::Patch (t_canvas* canvasToUse, Instance& ownerToUse) noexcept
-    : canvas (canvasToUse), owner (&ownerToUse)
+Patch Instance::getPatch (const Engine& patchEngine) noexcept
+{
+    return Patch (static_cast<t_canvas*> (patchEngine.getPatchHandle()), *this, patchEngine);
+}
+
+Patch::Patch (t_canvas* canvasToUse, Instance& ownerToUse, const Engine& engine) noexcept
+    : canvas (canvasToUse), owner (&ownerToUse),
+      engineInstance (engine.getEngineInstance()), generation (engine.getGeneration())
 {
 }
 

@@ -14,13 +14,15 @@ class Gui;
 /*  A handle on the open patch's top canvas, made by Instance::getPatch.
 
     It owns nothing and copies nothing: every call reads the engine's own
-    structures, with the owner's engine instance current and the engine
-    locked. It stays valid while its instance exists and keeps the patch open.
+    structures, with its engine instance current and the engine locked. It
+    stays valid while that engine exists and keeps the patch open; values for
+    its objects go through the owner's queue and reach only that engine.
 */
 class Patch
 {
 public:
-    Patch (t_canvas* canvas, Instance& owner) noexcept;
+    /** A patch of the owner's running engine, or of one loaded beside it. */
+    Patch (t_canvas* canvas, Instance& owner, const Engine& engine) noexcept;
 
     /** The GUI objects of the top canvas, in the canvas's order; subpatches are not searched. */
     std::vector<Gui> getGuis() const;
@@ -40,7 +42,7 @@ private:
         if (canvas == nullptr)
             return fallback;
 
-        const auto scope = owner->makeCurrent();
+        const EngineScope scope (engineInstance);
         sys_lock();
         const juce::ScopeGuard unlock { [] { sys_unlock(); } };
         return readFields();
@@ -48,6 +50,8 @@ private:
 
     t_canvas* canvas;
     Instance* owner;
+    t_pdinstance* engineInstance;
+    uint32_t generation;
 };
 
 } // namespace pd
