@@ -464,6 +464,10 @@ TarvelinAudioProcessor::LoadedPatch TarvelinAudioProcessor::loadPatchBeside()
     savePatchData (state);
     giveStateToPatch (state, engine);
 
+    // The patch opened again at the host's first rate gets the same.
+    if (! preparedBefore)
+        loadReplay.stateRestored (state);
+
     std::vector<float> values;
     for (int i = 0; i < getNumTarvelinParameters(); ++i)
         values.push_back (getTarvelinParameter (i).getScaledValue());
