@@ -424,12 +424,16 @@ void TarvelinAudioProcessor::reloadPatch()
     if (! loaded.engine->hasPatch())
         return logError (getName().toStdString() + ": " + environment.patchName + " could not be opened: the patch running is kept");
 
+    const int loadRate = loaded.engine->getEngineSampleRate();
+
     if (! (blocksRunInRealTime() && reloadHandOver.doInNextBlock (loaded, getBlockWaitLimit (shortestReloadWait))))
     {
         const TarvelinEngineAccess::Turn turn (engineAccess);
         swapInLoadedPatch (loaded);
         guisChangedOffBlocks = true;
     }
+
+    patchLoadRate = loadRate;
 
     // No reader may be left on the old patch's objects once it closes.
     rebuildEditor();
@@ -453,6 +457,10 @@ TarvelinAudioProcessor::LoadedPatch TarvelinAudioProcessor::loadPatchBeside()
         return loaded;
 
     loaded.snapshot->describe (getPatch (engine));
+
+    // Each engine has its own symbols: those the blocks send are made here, not on the audio thread.
+    engine.addSymbols ({ "playhead", "playing", "recording", "looping", "edittime", "framerate",
+                         "bpm", "lastbar", "timesig", "position", "param" });
 
     if (preparedBefore)
         describeChannelsToPatch (engine);

@@ -6,6 +6,9 @@
 #include "NamedCases.h"
 #include "ProcessorFixture.h"
 
+#include <editor/TarvelinEditor.h>
+#include <m_pd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -435,4 +438,52 @@ TEST_F (ProcessorFixture, StatesRestoredWhileTheFirstPreparationOpensThePatchAga
 
     EXPECT_TRUE (reopened);
     EXPECT_FALSE (linesStartingWith (afterReopening, "load: ").empty());
+}
+
+//==============================================================================
+/*  The patch is opened again and again while blocks run, with the editor open
+    and ticking on the message thread and the host saving, automating and
+    queueing on a thread of its own: every reload goes in, the editor follows,
+    and no engine instance is left behind.
+*/
+TEST_F (ProcessorFixture, ReloadedAgainAndAgainWhileBlocksRunLeavesNoEngineBehind)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    auto& p = load ("param -name Level -default 0.5\nparam -name Other\n", "ReloadBefore.pd");
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+    auto& tarvelinEditor = dynamic_cast<TarvelinEditor&> (*editor);
+    takeConsole();
+    const int enginesBefore = pd_ninstances;
+    std::atomic<bool> done { false };
+
+    {
+        const AudioRunning audio (p);
+
+        std::thread host ([&]
+        {
+            for (int i = 0; ! done; ++i)
+            {
+                juce::MemoryBlock state;
+                p.getStateInformation (state);
+                p.getParameters()[0]->setValueNotifyingHost ((float) (i % 10) / 10.0f);
+                p.enqueueMessages ("print", "host", { pd::Atom ((float) i) });
+            }
+        });
+
+        for (int i = 0; i < rounds; ++i)
+        {
+            const auto patch = i % 2 == 0 ? "ReloadAfter.pd" : "ReloadBefore.pd";
+            juce::File (TARVELIN_TEST_DIR "/processor/" + std::string (patch)).copyFileTo (folder.getChildFile ("Probe.pd"));
+            p.reloadPatch();
+            pd::Gui (p.getGuiSnapshot().getGuis().front()).setValue ((float) (i % 2));
+            tarvelinEditor.timerCallback();
+        }
+
+        done = true;
+        host.join();
+    }
+
+    EXPECT_EQ (pd_ninstances, enginesBefore);
+    EXPECT_EQ (linesStartingWith (takePrinted(), "Probe: reloaded").size(), (size_t) rounds);
+    EXPECT_EQ (takeErrors(), Lines());
 }

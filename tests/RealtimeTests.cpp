@@ -8,6 +8,8 @@
 #include "ProcessorFixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 /*  Realtime.pd plays an oscillator at the level of parameter 1 over its input,
     echoes each note an octave up and sends parameter 1, the tempo and the
@@ -176,3 +178,59 @@ INSTANTIATE_TEST_SUITE_P (Cases, AllocatingPatch, testing::Values (
     AllocatingCase { "StoringLists", "param -name Complain -default 0\nparam -name Follow -default 0\n"
                                      "param -name Store -default 1\n" }),
     nameOf<AllocatingCase>);
+
+//==============================================================================
+/*  A patch opened again goes in at the start of a block: that block and the
+    ones after it allocate nothing and take only the new engine's locks. The
+    loading and the closing are the message thread's; the old patch's save
+    is served by a block as a host's save is.
+*/
+TEST_F (RealtimeFixture, SwappingInAReloadedPatchAllocatesNothing)
+{
+    auto& p = load (configuration, "Realtime.pd");
+    p.prepareToPlay (48000, 64);
+    player = std::make_unique<HostBlockPlayer> (p, 64);
+
+    for (int block = 0; block < warmUpBlocks; ++block)
+        player->playBlock();
+
+    takeConsole();
+    std::atomic<bool> reloaded { false };
+    std::thread messageThread ([&] { p.reloadPatch(); reloaded = true; });
+    bool swapped = false;
+
+    // A reload that failed would never swap.
+    for (int blocksAfter = 0; blocksAfter < warmUpBlocks && ! (reloaded && ! swapped);)
+    {
+        const auto* snapshotBefore = &p.getGuiSnapshot();
+        HeapLog heap;
+        LockLog locks;
+        player->prepareNextBlock();
+        player->processUnderLock ([&] (auto& buffer, auto& midi)
+        {
+            locks.startWatching();
+            heap.startWatching();
+            p.processBlock (buffer, midi);
+            heap.stopWatching();
+            locks.stopWatching();
+        });
+
+        swapped = swapped || snapshotBefore != &p.getGuiSnapshot();
+
+        if (! swapped)
+            continue;
+
+        EXPECT_EQ (heap.getNumAllocations(), 0) << "block " << blocksAfter << " from the swap";
+        EXPECT_EQ (heap.getNumReleases(), 0) << "block " << blocksAfter << " from the swap";
+        const auto engineLocks = LockLog::locksTakenBy ([&p] { const auto scope = p.makeCurrent(); sys_lock(); sys_unlock(); });
+
+        for (const auto& lock : locks.getTaken())
+            EXPECT_EQ (engineLocks.count (lock.address), 1u) << "a lock at " << lock.address << " taken " << lock.numTakings() << " times";
+
+        blocksAfter += reloaded ? 1 : 0;
+    }
+
+    messageThread.join();
+    EXPECT_TRUE (swapped);
+    EXPECT_EQ (takePrinted(), std::vector<std::string> { "Probe: reloaded" });
+}

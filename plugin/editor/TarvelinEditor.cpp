@@ -149,6 +149,7 @@ void TarvelinEditor::rebuildFromPatch()
     background.setTransformToFit (getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
     createObjects();
     button.toFront (false);
+    repaint();
 }
 
 //==============================================================================

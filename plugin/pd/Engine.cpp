@@ -264,6 +264,17 @@ void Engine::bind (const std::string& name)
                                                    callbackSymbol, callbackList, callbackMessage);
 }
 
+void Engine::addSymbols (std::initializer_list<const char*> names)
+{
+    const auto scope = makeCurrent();
+    sys_lock();
+
+    for (const auto* name : names)
+        gensym (name);
+
+    sys_unlock();
+}
+
 void Engine::bindLike (const Engine& other)
 {
     for (const auto& entry : other.receivers)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -95,6 +96,9 @@ public:
     void sendMidiByte (int byte);
     void sendSysEx (int byte);
     void sendSysRealTime (int byte);
+
+    /** Makes the symbols in this engine's table, so that sending them later allocates nothing. */
+    void addSymbols (std::initializer_list<const char*> names);
 
     void bind (const std::string& name);
     /** Binds every name the other engine has bound. */
