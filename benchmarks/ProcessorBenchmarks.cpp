@@ -2,16 +2,20 @@
 // with parameters, transport and MIDI going to the patch every block; a
 // bypassed block, whose input is delayed by a configured latency; what a
 // block adds to publish the values of the patch's GUI objects for the editor;
-// and how long a plug-in takes to load and be prepared, at the rate the patch
-// first opens at and at another, which opens it again.
+// how long a plug-in takes to load and be prepared, at the rate the patch
+// first opens at and at another, which opens it again; and how long a patch
+// takes to be opened again beside the running one, and the block that swaps it in.
 
 #include "MovingPlayHead.h"
 #include "TarvelinAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -92,6 +96,52 @@ namespace
         state.counters["objects"] = (double) snapshot.getGuis().size();
     }
 
+    // With no block running, the whole reload is the calling thread's.
+    void reloadPatch (benchmark::State& state)
+    {
+        BenchmarkPlugin plugin;
+        plugin.processor->prepareToPlay (48000, 512);
+        plugin.processor->suspendProcessing (true);
+
+        for (auto _ : state)
+            plugin.processor->reloadPatch();
+    }
+
+    // Only the block that swaps the engines is timed; the reload runs on another thread, as the message thread.
+    void reloadSwapBlock (benchmark::State& state)
+    {
+        BenchmarkPlugin plugin;
+        auto& processor = *plugin.processor;
+        processor.prepareToPlay (48000, 64);
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+
+        for (auto _ : state)
+        {
+            std::atomic<bool> reloaded { false };
+            std::thread messageThread ([&] { processor.reloadPatch(); reloaded = true; });
+            double swapSeconds = 0.0;
+
+            while (! reloaded || swapSeconds == 0.0)
+            {
+                const auto* snapshot = &processor.getGuiSnapshot();
+                const auto start = std::chrono::steady_clock::now();
+                processor.processBlock (buffer, midi);
+                const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+
+                if (snapshot != &processor.getGuiSnapshot())
+                    swapSeconds = took.count();
+
+                // The gap a host leaves between blocks: without one the engine's lock never comes free for the loading.
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
+            }
+
+            messageThread.join();
+            state.SetIterationTime (swapSeconds);
+        }
+    }
+
     void loadAndPrepare (benchmark::State& state)
     {
         BenchmarkPlugin plugin;
@@ -105,6 +155,8 @@ namespace
 }
 
 BENCHMARK (loadAndPrepare)->Arg (44100)->Arg (48000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (reloadPatch)->Unit (benchmark::kMicrosecond);
+BENCHMARK (reloadSwapBlock)->UseManualTime()->Iterations (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (processBlock)->Arg (1)->Arg (32)->Arg (64)->Arg (100)->Arg (256)->Arg (512)->Arg (4096);
 BENCHMARK (processBlockBypassed)->Arg (1)->Arg (64)->Arg (100)->Arg (512)->Arg (4096);
 BENCHMARK_CAPTURE (publishGuiSnapshot, Realtime, TARVELIN_TEST_DIR "/processor/Realtime.pd");
