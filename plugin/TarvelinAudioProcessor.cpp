@@ -435,9 +435,12 @@ void TarvelinAudioProcessor::reloadPatch()
 
     patchLoadRate = loadRate;
 
-    // No reader may be left on the old patch's objects once it closes.
+    // No reader may be left on the old patch's objects once it closes; the
+    // queues have one producer, the new engine's thread.
     rebuildEditor();
+    loaded.engine->keepWhatPatchSends();
     loaded.engine->closePatch();
+    filePrintFragments (loaded.engine->takeKeptPrints());
     loaded = {};
     addMessage (Level::normal, getName().toStdString() + ": reloaded");
 }
@@ -502,13 +505,14 @@ void TarvelinAudioProcessor::swapInLoadedPatch (LoadedPatch& loaded)
 }
 
 // What the new patch sent while it loaded is handled now; its parameters are
-// set silently and set back: the host keeps its values.
+// set silently and set back, and its gestures end unseen: the host keeps its values.
 void TarvelinAudioProcessor::hearWhatLoadedPatchSaid()
 {
     keepParameterValues();
     {
         const TarvelinHostNotifier::ScopedSilence silence (hostNotifier);
         dequeueMessages();
+        endOpenGestures();
     }
     setKeptParameterValues();
 }

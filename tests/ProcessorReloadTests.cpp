@@ -334,3 +334,23 @@ TEST_F (ReloadedPatch, RebuildsTheEditorFromTheNewPatch)
     EXPECT_EQ (p.getGuiSnapshot().getShown (0).value, 0.0f);
     EXPECT_EQ (p.getGuiSnapshot().getGuis().front().getValue(), 0.0f);
 }
+
+// Host MIDI still waiting for its tick when the engines swap reaches the new
+// patch in that tick: blocks of 32 samples fill a tick every other block.
+TEST_F (ReloadedPatch, HostMidiWaitingForItsTickReachesTheNewPatch)
+{
+    auto& p = load ("midiin 1\n", "ReloadNotes.pd");
+    p.setNonRealtime (true);
+    p.prepareToPlay (48000, 32);
+    juce::AudioBuffer<float> buffer (2, 32);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    p.processBlock (buffer, midi);
+    takeConsole();
+
+    p.reloadPatch();
+    midi.clear();
+    p.processBlock (buffer, midi);
+
+    EXPECT_EQ (takePrinted(), (Texts { "Probe: reloaded", "note: 60" }));
+}

@@ -115,6 +115,9 @@ public:
     */
     void sendToOwner() noexcept;
 
+    /** For an engine that was replaced: what its patch sends while it closes stays here. */
+    void keepWhatPatchSends() noexcept  { keeping = true; }
+
 private:
     int fillAtomScratch (const std::vector<Atom>& list) noexcept;
     template <typename FillList>
