@@ -66,11 +66,11 @@ namespace
 
     // However short the host's blocks, a save waits this long for one.
     constexpr std::chrono::milliseconds shortestSaveWait { 20 };
-
-    // A reload that no block takes in time swaps on this thread, and a block
-    // that comes meanwhile is silent: it waits longer, as a person asked for it.
-    constexpr std::chrono::milliseconds shortestReloadWait { 500 };
     constexpr int blocksWaitedForASave = 4;
+
+    // A reload that no block takes in time swaps on the calling thread, and a
+    // block that comes meanwhile is silent: it waits longer, as a person asked for it.
+    constexpr std::chrono::milliseconds shortestReloadWait { 500 };
 
     const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const char* tagName)
     {
