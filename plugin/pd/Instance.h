@@ -168,10 +168,9 @@ public:
     void bind (const std::string& name)  { engine->bind (name); }
 
     //==============================================================================
-    /** A new engine for the same patch folder's work, on the calling thread
-        while the running one may play: the same names bound, channels, rate,
-        largest block and DSP state. What its patch sends stays in it until
-        swapEngine.
+    /** A new engine beside the running one, made on the calling thread while
+        the running one may play: the same names bound, channels, rate, largest
+        block and DSP state. What its patch sends stays in it until swapEngine.
     */
     std::unique_ptr<Engine> createEngineBeside();
 
