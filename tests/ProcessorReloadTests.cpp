@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -54,9 +55,18 @@ namespace
                 playOne();
         }
 
+        // Between blocks it waits a little, as the host's audio thread waits
+        // for its next buffer: Pd's lock then comes free for the loading.
         void startThread()
         {
-            thread = std::thread ([this] { while (! stopping) playOne(); });
+            thread = std::thread ([this]
+            {
+                while (! stopping)
+                {
+                    playOne();
+                    std::this_thread::sleep_for (std::chrono::microseconds (200));
+                }
+            });
         }
 
         void stopThread()

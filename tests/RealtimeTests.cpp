@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 /*  Realtime.pd plays an oscillator at the level of parameter 1 over its input,
@@ -216,6 +217,9 @@ TEST_F (RealtimeFixture, SwappingInAReloadedPatchAllocatesNothing)
         });
 
         swapped = swapped || snapshotBefore != &p.getGuiSnapshot();
+
+        // The host's gap between blocks: Pd's lock comes free for the loading.
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
 
         if (! swapped)
             continue;
