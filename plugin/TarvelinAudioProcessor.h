@@ -6,6 +6,7 @@
 #include "TarvelinEnvironment.h"
 #include "TarvelinHostNotifier.h"
 #include "TarvelinLoadReplay.h"
+#include "TarvelinPatchWatcher.h"
 #include "TarvelinSaveHandOver.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -127,6 +129,7 @@ private:
     void reportUnpreparedBlock();
     void reportMissingChannels (int numChannels);
     void hearHostRateAtLoad (double sampleRate, int maximumBlockSize);
+    void watchPatchFiles();
     std::vector<float> getParameterValues() const;
     void setParameterValues (const std::vector<float>& values);
     void endOpenGestures();
@@ -189,6 +192,9 @@ private:
 
     // Last, so that it stops telling the host first.
     TarvelinHostNotifier hostNotifier { *this, [this] (int blockSize, int delay) { tellGrownDelay (blockSize, delay); } };
+
+    // Last, so that it goes first, waiting for a poll that reloads to end.
+    std::unique_ptr<TarvelinPatchWatcher> patchWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinAudioProcessor)
 };
