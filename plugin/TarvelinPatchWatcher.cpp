@@ -177,6 +177,7 @@ void TarvelinPatchWatcher::start()
 
     started = true;
     configurationSignature = readSignature (configurationFile);
+    configurationContent = readContent (configurationFile);
     findWatchedFiles();
     lastPoll = juce::Time::getMillisecondCounter();
     PollTimer::get().add (*this);
@@ -213,9 +214,9 @@ juce::Array<juce::File> TarvelinPatchWatcher::findWatchedFiles()
 
     for (const auto& file : findFiles (patchFile, configurationFile, known))
     {
-        const auto known = std::find_if (watched.begin(), watched.end(), [&file] (const WatchedFile& w) { return w.file == file; });
+        const auto previous = std::find_if (watched.begin(), watched.end(), [&file] (const WatchedFile& w) { return w.file == file; });
         const auto signature = readSignature (file);
-        found.push_back (known != watched.end() ? *known : WatchedFile { file, signature, signature, 0 });
+        found.push_back (previous != watched.end() ? *previous : WatchedFile { file, signature, signature, 0, readContent (file) });
 
         if (signature.exists)
             existing.add (file);
@@ -245,16 +246,49 @@ void TarvelinPatchWatcher::poll()
         }
     }
 
-    if (const auto* changed = findSettledChange())
+    if (const auto* changed = findSettledChange(); changed != nullptr && takeChangedContent())
     {
-        const auto changedFile = changed->file;
-
-        for (auto& file : watched)
-            file.told = file.seen;
-
-        callbacks.patchChanged (changedFile);
+        callbacks.patchChanged (changed->file);
         callbacks.watching (findWatchedFiles());
     }
+}
+
+// Files written again as they were (a patch that writes its own data on load,
+// a bundle made again) change nothing: a patch that rewrites a file at load
+// would otherwise be opened again and again.
+bool TarvelinPatchWatcher::takeChangedContent()
+{
+    bool changed = false;
+
+    for (auto& file : watched)
+    {
+        if (file.seen == file.told)
+            continue;
+
+        const auto content = readContent (file.file);
+        changed = changed || ! content.has_value() || content != file.content;
+        file.content = content;
+        file.told = file.seen;
+    }
+
+    return changed;
+}
+
+// Larger files are not read: any change of theirs counts.
+std::optional<uint64_t> TarvelinPatchWatcher::readContent (const juce::File& file)
+{
+    juce::MemoryBlock data;
+
+    if (file.getSize() > contentReadLimit || (file.existsAsFile() && ! file.loadFileAsData (data)))
+        return {};
+
+    // FNV-1a: enough to tell a file from its former self.
+    uint64_t hash = 14695981039346656037ull;
+
+    for (size_t i = 0; i < data.getSize(); ++i)
+        hash = (hash ^ (uint8_t) data[i]) * 1099511628211ull;
+
+    return file.existsAsFile() ? hash : 0;
 }
 
 // A change is told once every changed file has been quiet long enough.
@@ -282,7 +316,15 @@ void TarvelinPatchWatcher::watchConfiguration()
     if (configurationTold || configurationFile == juce::File())
         return;
 
-    if (readSignature (configurationFile) != configurationSignature)
+    const auto signature = readSignature (configurationFile);
+
+    if (signature == configurationSignature)
+        return;
+
+    configurationSignature = signature;
+    const auto content = readContent (configurationFile);
+
+    if (! content.has_value() || content != configurationContent)
     {
         configurationTold = true;
         callbacks.configurationChanged();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 /*  Watches the files a patch is made of, on the message thread, and tells
@@ -17,12 +18,12 @@
     watched as name.pd even before that file exists, so that a new
     abstraction is heard once it is written. Never module files, never the
     configuration file, never files outside the patch's folder, and at most
-    maximumFiles of them. The list is found again after every change. A file
+    maximumFiles of them. A file written again as it was is no change. The list is found again after every change. A file
     that disappears is a change, and so is its return (it stays watched while
     a watched .pd file names it).
 
-    The configuration file is watched apart: its first change is told once,
-    and it is not watched afterwards.
+    The configuration file is watched apart: its first change of content is
+    told once, and it is not watched afterwards.
 
     Watchers poll from one timer of the module, under a lock that a watcher
     takes to go: one may be destroyed on any thread, never while it polls.
@@ -60,6 +61,8 @@ public:
     static constexpr int quietPolls = 2;
     static constexpr int defaultInterval = 500;
     static constexpr int maximumFiles = 256;
+    /** Files up to this size are read to tell a real change from one written again as it was. */
+    static constexpr int64_t contentReadLimit = 1 << 20;
 
 private:
     class PollTimer;
@@ -83,12 +86,15 @@ private:
         juce::File file;
         Signature told, seen;   // when last told (or found), at the last poll
         int quiet = 0;          // polls in a row that saw the same as before
+        std::optional<uint64_t> content;   // when last told, if it was read
     };
 
     void poll();
     static Signature readSignature (const juce::File& file);
     juce::Array<juce::File> findWatchedFiles();
     const WatchedFile* findSettledChange();
+    bool takeChangedContent();
+    static std::optional<uint64_t> readContent (const juce::File& file);
     void watchConfiguration();
 
     const juce::File patchFile, configurationFile;
@@ -96,6 +102,7 @@ private:
     const int interval;
     std::vector<WatchedFile> watched;
     Signature configurationSignature;
+    std::optional<uint64_t> configurationContent;
     bool configurationTold = false, started = false;
     int numPolls = 0;
     uint32_t lastPoll = 0;

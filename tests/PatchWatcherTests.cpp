@@ -160,10 +160,12 @@ const FileEventCase fileEventCases[]
                                 t.append ("notes.txt", " now");
                             },
                             { "changed Mine.pd", "watching", "changed notes.txt", "watching" } },
+    { "RewrittenAsItWas",   [] (auto& t) { t.write ("myabs.pd", "#N canvas 0 50 450 300 12;\n#X obj 10 10 inlet;\n"); }, {} },
     { "UnrelatedFile",      [] (auto& t) { t.append ("notes.txt", " still"); }, {} },
     { "FileOutside",        [] (auto& t) { t.outside.appendText ("more"); }, {} },
     { "OtherPluginsPatch",  [] (auto& t) { t.append ("Other.pd", "#X obj 10 10 f;\n"); t.append ("Other.txt", "type effect\n"); }, {} },
     { "Module",             [] (auto& t) { t.append ("Mine.so", " rebuilt"); }, {} },
+    { "ConfigurationRewrittenAsItWas", [] (auto& t) { t.write ("Mine.txt", "code Mine\n"); }, {} },
     { "ConfigurationTwice", [] (auto& t)
                             {
                                 t.append ("Mine.txt", "type effect\n");

@@ -38,6 +38,11 @@ void PatchReloads::replacePatch (const HostedPlugin& plugin, const Reload& reloa
 
     const int reloadsBefore = countReloads (plugin);
     ++numDone;
+    juce::MemoryBlock current;
+
+    // The plug-in opens no patch written again as it was.
+    if (patchFile.loadFileAsData (current) && current == content)
+        return;
 
     if (! patchFile.replaceWithData (content.getData(), content.getSize()))
         juce::ConsoleApplication::fail ("tarvelin: can't write the patch file " + patchFile.getFullPathName());
