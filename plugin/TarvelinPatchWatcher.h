@@ -18,9 +18,9 @@
     watched as name.pd even before that file exists, so that a new
     abstraction is heard once it is written. Never module files, never the
     configuration file, never files outside the patch's folder, and at most
-    maximumFiles of them. A file written again as it was is no change. The list is found again after every change. A file
+    maximumFiles of them. The list is found again after every change. A file
     that disappears is a change, and so is its return (it stays watched while
-    a watched .pd file names it).
+    a watched .pd file names it); a file written again as it was is none.
 
     The configuration file is watched apart: its first change of content is
     told once, and it is not watched afterwards.
