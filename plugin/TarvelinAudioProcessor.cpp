@@ -438,35 +438,6 @@ void TarvelinAudioProcessor::hearHostRateAtLoad (double sampleRate, int maximumB
     setParameterValues (values);
 }
 
-// Throw-away: opens the patch again in the same engine until the engine swap lands.
-void TarvelinAudioProcessor::reloadPatch()
-{
-    if (! environment.runsPatch())
-        return;
-
-    const ScopedEngineWork work (*this, engineWork, engineAccess);
-    const auto file = juce::File (environment.patchDirectory).getChildFile (environment.patchName);
-
-    if (! file.loadFileAsString().startsWith ("#N canvas"))
-    {
-        addMessage (Level::error, getName().toStdString() + ": can't open the patch " + file.getFullPathName().toStdString());
-        return;
-    }
-
-    deliverQueuedMessages();
-    const auto values = getParameterValues();
-    endOpenGestures();
-
-    const TarvelinHostNotifier::ScopedSilence silence (hostNotifier);
-    closePatch();
-    openPatch (environment.patchDirectory, environment.patchName);
-    guiSnapshot.describe (getPatch());
-    guisChangedOffBlocks = true;
-    dequeueMessages();
-    setParameterValues (values);
-    addMessage (Level::normal, getName().toStdString() + ": reloaded");
-}
-
 std::vector<float> TarvelinAudioProcessor::getParameterValues() const
 {
     std::vector<float> values;

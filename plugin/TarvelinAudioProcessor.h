@@ -106,10 +106,6 @@ public:
     juce::String getTrackName() const;
     juce::Colour getTrackColour() const;
 
-    /** Message thread. Opens the patch file again in a new engine instance and
-        swaps it in; the configuration is not read again. */
-    void reloadPatch();
-
     /** Calls the function with every processor of this module that exists now. */
     static void forEachLiveProcessor (const std::function<void (TarvelinAudioProcessor&)>& function);
 
