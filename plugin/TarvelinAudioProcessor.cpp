@@ -184,6 +184,41 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     patchLoadRate = getEngineSampleRate();
     dequeueMessages();
     hostNotifier.start();
+
+    if (environment.reload)
+        watchPatchFiles();
+}
+
+// What the console says of the files lets an author see what is watched.
+void TarvelinAudioProcessor::watchPatchFiles()
+{
+    const juce::File patchFile (juce::File (environment.patchDirectory).getChildFile (environment.patchName));
+    const juce::File configurationFile (environment.configurationFile);
+    const auto folder = patchFile.getParentDirectory();
+
+    TarvelinPatchWatcher::Callbacks callbacks;
+    callbacks.patchChanged = [this, folder] (const juce::File& changed)
+    {
+        addMessage (Level::all, "tarvelin " + changed.getRelativePathFrom (folder).toStdString() + " changed");
+        reloadPatch();
+    };
+    callbacks.watching = [this, folder] (const juce::Array<juce::File>& files)
+    {
+        juce::StringArray names;
+
+        for (const auto& file : files)
+            names.add (file.getRelativePathFrom (folder));
+
+        addMessage (Level::all, "tarvelin watching " + names.joinIntoString (", ").toStdString());
+    };
+    callbacks.configurationChanged = [this, configurationFile]
+    {
+        addMessage (Level::normal, "tarvelin " + configurationFile.getFileName().toStdString()
+                                       + " changed: the host must load the plug-in again to apply it");
+    };
+
+    patchWatcher = std::make_unique<TarvelinPatchWatcher> (patchFile, configurationFile, std::move (callbacks));
+    patchWatcher->start();
 }
 
 TarvelinAudioProcessor::~TarvelinAudioProcessor()

@@ -7,6 +7,7 @@
 #include "TarvelinEnvironment.h"
 #include "TarvelinHostNotifier.h"
 #include "TarvelinLoadReplay.h"
+#include "TarvelinPatchWatcher.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pd/GuiSnapshot.h>
@@ -137,6 +138,7 @@ private:
     void hearHostRateAtLoad (double sampleRate, int maximumBlockSize);
     void keepParameterValues();
     void setKeptParameterValues();
+    void watchPatchFiles();
     void endOpenGestures();
     void describeChannelsToPatch (pd::Engine& target);
     void describeBusToPatch (pd::Engine& target, const Bus& bus, const char* selector);
@@ -205,8 +207,11 @@ private:
     std::atomic<bool> fullMidiStoreReported { false };
     std::atomic<bool> misplacedMidiReported { false };
 
-    // Last, so that it stops telling the host first.
+    // Near the end, so that it stops telling the host before what it reads goes.
     TarvelinHostNotifier hostNotifier { *this, [this] (int blockSize, int delay) { tellGrownDelay (blockSize, delay); } };
+
+    // Last, so that it goes first, waiting for a poll that reloads to end.
+    std::unique_ptr<TarvelinPatchWatcher> patchWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinAudioProcessor)
 };

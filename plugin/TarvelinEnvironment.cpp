@@ -28,6 +28,7 @@ namespace
         descriptionBit = 9,
         keyBit = 10,
         compatibilityBit = 11,
+        reloadBit = 12,
         repeatable = -1
     };
 
@@ -75,6 +76,7 @@ namespace
         { "image",         imageBit,         false, [] (auto& e, auto& v) { e.image = readText (v); } },
         { "description",   descriptionBit,   false, [] (auto& e, auto& v) { e.description = readText (v); } },
         { "compatibility", compatibilityBit, false, [] (auto& e, auto& v) { e.compatibility = readText (v); } },
+        { "reload",        reloadBit,        false, [] (auto& e, auto& v) { e.reload = readBoolean (v); } },
         { "type",          typeBit,          true,  [] (auto& e, auto& v) { checkType (e, readText (v)); } }
     };
 
@@ -176,6 +178,7 @@ TarvelinEnvironment TarvelinEnvironment::build (const juce::File& moduleFile, co
         if (! configuration.has_value())
             return environment;
 
+        environment.configurationFile = configuration->getFullPathName().toStdString();
         environment.readConfiguration (*configuration);
     }
 

@@ -91,6 +91,8 @@ public:
     std::string patchName { "Tarvelin.pd" };
     std::string patchDirectory;
     std::string image;
+    /** The configuration file read, empty when none was found. */
+    std::string configurationFile;
     bool valid = false;
     uint32_t definedOptions = 0;
     bool midiIn = false;
@@ -100,6 +102,8 @@ public:
     bool midiOnly = false;
     float tailLength = 0.0f;
     int32_t latency = 0;
+    /** Whether the plug-in opens its patch again when the patch's files change. */
+    bool reload = true;
     std::vector<std::string> programs;
     std::vector<std::string> params;
     std::vector<Bus> buses;

@@ -169,6 +169,30 @@ namespace
     }
 
     //==============================================================================
+    // The circular arrow of reloading: an open ring with a head at its end.
+    constexpr float ringRadius = 160.0f;
+    constexpr float ringStart = 0.6f, ringEnd = twoPi - 0.2f;
+
+    void drawRingArrowOutline (juce::Graphics& g)
+    {
+        juce::Path ring;
+        ring.addCentredArc (centre, centre, ringRadius, ringRadius, 0.0f, ringStart, ringEnd, true);
+        drawOutline (g, ring);
+
+        juce::Path head;
+        head.addTriangle (polar (ringRadius - 64.0f, ringEnd), polar (ringRadius + 64.0f, ringEnd),
+                          polar (ringRadius, ringEnd + 0.45f));
+        g.setColour (white);
+        g.fillPath (head);
+    }
+
+    void drawRingArrowFill (juce::Graphics& g)
+    {
+        g.setColour (yellow);
+        g.fillEllipse (centre - ringRadius, centre - ringRadius, 2.0f * ringRadius, 2.0f * ringRadius);
+    }
+
+    //==============================================================================
     struct Picture
     {
         const char* name;
@@ -183,7 +207,9 @@ namespace
         { "clear1",        drawDustbinOutline },
         { "clear2",        drawDustbinFill },
         { "copy1",         drawSheetsOutline },
-        { "copy2",         drawSheetsFill }
+        { "copy2",         drawSheetsFill },
+        { "reload1",       drawRingArrowOutline },
+        { "reload2",       drawRingArrowFill }
     };
 
     bool writePicture (const juce::File& file)

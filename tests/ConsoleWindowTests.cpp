@@ -439,9 +439,9 @@ TEST_F (ConsoleLook, TheListFillsTheTopAndTheButtonsSitInARowUnderIt)
     EXPECT_TRUE (list().getWantsKeyboardFocus());
     EXPECT_TRUE (console->getWantsKeyboardFocus());
 
-    const char* const buttons[] { "level", "clear", "copy" };
+    const char* const buttons[] { "level", "clear", "copy", "reload" };
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         EXPECT_EQ (child<juce::Button> (*console, buttons[i]).getBounds(), juce::Rectangle<int> (2 + 26 * i, 320, 22, 22));
 }
 
@@ -464,6 +464,48 @@ TEST_F (ConsoleLook, ANarrowConsoleHasNoSeparator)
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ (image.getPixelAt (x, 346 - 28).getAlpha(), 0) << x;
 }
+
+//==============================================================================
+// The toolbar's reload button opens the patch file as it is now, at once.
+struct ReloadCase
+{
+    const char* name;
+    const char* patch;          // written over the patch file first; nullptr leaves it
+    bool reloads;
+    Texts printedByBangAfter;   // at level normal
+};
+
+void PrintTo (const ReloadCase& c, std::ostream* os) { *os << c.name; }
+
+const ReloadCase reloadCases[]
+{
+    { "Unchanged", nullptr, true, { "foo not found", "print: hello", "float: no method for 'oops'" } },
+    { "Changed",   "#N canvas 0 50 450 300 12;\n#X obj 10 10 r console;\n#X obj 10 40 print new;\n#X connect 0 0 1 0;\n",
+                   true, { "new: bang" } },
+    { "Broken",    "not a patch at all", false, { "foo not found", "print: hello", "float: no method for 'oops'" } }
+};
+
+class ConsoleReload : public ConsoleWindow, public testing::WithParamInterface<ReloadCase> {};
+
+TEST_P (ConsoleReload, OpensThePatchFileAgainOrKeepsTheOldOne)
+{
+    if (GetParam().patch != nullptr)
+        writeFile ("Probe.pd", GetParam().patch);
+
+    console->buttonClicked (&child<juce::Button> (*console, "reload"));
+    console->timerCallback();
+    const auto shown = shownTexts();
+    const bool reloaded = std::find (shown.begin(), shown.end(), "Probe: reloaded") != shown.end();
+    EXPECT_EQ (reloaded, GetParam().reloads);
+    EXPECT_EQ (processor->getNumberOfMessages (error) > 0, ! GetParam().reloads);
+
+    printFromPatch();
+    console->timerCallback();
+    const auto after = shownTexts();
+    EXPECT_EQ (Texts (after.begin() + (std::ptrdiff_t) shown.size(), after.end()), GetParam().printedByBangAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P (Patches, ConsoleReload, testing::ValuesIn (reloadCases), nameOf<ReloadCase>);
 
 //==============================================================================
 struct StateCase
@@ -502,7 +544,7 @@ TEST_P (ConsoleButtonState, DarkensTheSilhouetteOverThePictureBehind)
 
 TEST_P (ConsoleButtonState, AppliesToEveryButtonsFrontPicture)
 {
-    for (const auto* name : { "level", "clear", "copy" })
+    for (const auto* name : { "level", "clear", "copy", "reload" })
     {
         auto& button = child<ConsoleButton> (*console, name);
         button.setState (GetParam().state);

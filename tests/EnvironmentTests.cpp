@@ -232,6 +232,14 @@ INSTANTIATE_TEST_SUITE_P (Options, ConfigurationLines, testing::Values (
     ConfigurationCase { "midiout 2\nplayhead yes\nmidionly 10\nkey -1\n",
                         { "midiout '2' not a boolean", "playhead 'yes' not a boolean",
                           "midionly '10' not a boolean", "key '-1' not a boolean" } },
+    ConfigurationCase { "reload 0\n", {},
+                        [] (const TarvelinEnvironment& e)
+                        {
+                            EXPECT_FALSE (e.reload);
+                            EXPECT_TRUE (juce::File (e.configurationFile).existsAsFile());
+                        } },
+    ConfigurationCase { "reload yes\nreload 1\nreload 0\n", { "reload 'yes' not a boolean", "reload already defined" },
+                        [] (const TarvelinEnvironment& e) { EXPECT_TRUE (e.reload); } },
     ConfigurationCase { "latency -64\n", {},
                         [] (const TarvelinEnvironment& e) { EXPECT_EQ (e.latency, -64); } },
     ConfigurationCase { "latency x\n", { "latency 'x' not an integer" },

@@ -56,7 +56,9 @@ PluginEditorConsole::PluginEditorConsole (TarvelinAudioProcessor& processorToUse
       clearButton (embedded (BinaryData::clear1_png, BinaryData::clear1_pngSize),
                    embedded (BinaryData::clear2_png, BinaryData::clear2_pngSize)),
       copyButton (embedded (BinaryData::copy1_png, BinaryData::copy1_pngSize),
-                  embedded (BinaryData::copy2_png, BinaryData::copy2_pngSize))
+                  embedded (BinaryData::copy2_png, BinaryData::copy2_pngSize)),
+      reloadButton (embedded (BinaryData::reload1_png, BinaryData::reload1_pngSize),
+                    embedded (BinaryData::reload2_png, BinaryData::reload2_pngSize))
 {
     setWantsKeyboardFocus (true);
 
@@ -75,8 +77,10 @@ PluginEditorConsole::PluginEditorConsole (TarvelinAudioProcessor& processorToUse
     levelButton.setComponentID ("level");
     clearButton.setComponentID ("clear");
     copyButton.setComponentID ("copy");
+    reloadButton.setComponentID ("reload");
+    reloadButton.setTooltip ("Reload");
 
-    for (auto* button : { &levelButton, &clearButton, &copyButton })
+    for (auto* button : getButtons())
     {
         addAndMakeVisible (button);
         button->addListener (this);
@@ -105,7 +109,7 @@ void PluginEditorConsole::resized()
 {
     auto x = margin;
 
-    for (auto* button : { &levelButton, &clearButton, &copyButton })
+    for (auto* button : getButtons())
     {
         button->setTopLeftPosition (x, getHeight() - buttonOffset);
         x += buttonSpacing;
@@ -160,6 +164,8 @@ void PluginEditorConsole::buttonClicked (juce::Button* button)
         copySelection();
     else if (button == &levelButton)
         showLevelMenu();
+    else if (button == &reloadButton)
+        processor.reloadPatch();
 }
 
 //==============================================================================

@@ -4,12 +4,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cstdint>
 
 class TarvelinAudioProcessor;
 
 /*  The processor's console log as a list coloured by level, with a level
-    filter and copy and delete of the selected messages.
+    filter, copy and delete of the selected messages, and the patch's reload.
 
     Its timer is also what files the patch's printed lines into the log:
     while no console exists, they wait in the engine's print queue. The
@@ -62,7 +63,9 @@ private:
     uint64_t numberOfRows = 0;
     juce::ListBox listBox;
     int level;
-    ConsoleButton levelButton, clearButton, copyButton;
+    std::array<ConsoleButton*, 4> getButtons() noexcept  { return { &levelButton, &clearButton, &copyButton, &reloadButton }; }
+
+    ConsoleButton levelButton, clearButton, copyButton, reloadButton;
     SafePointer<juce::Component> levelMenu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditorConsole)

@@ -11,7 +11,9 @@ set(_tarvelinConcurrent
     "editor_frame_tests|WhileAudioRuns"
     "editor_frame_window_tests|WhileAudioRuns"
     "module_editor_tests|WhileAudioRuns"
-    "module_tests|GesturesThePatchMakes")
+    "module_tests|GesturesThePatchMakes"
+    "module_tests|^ModuleReloadTest"
+    "module_tests|^ModuleWatchTest")
 
 foreach(_entry IN LISTS _tarvelinConcurrent)
     string(REPLACE "|" ";" _entry "${_entry}")

@@ -55,7 +55,7 @@ void PatchLint::findUnheardObjects (const PluginBundle& bundle)
 
     for (const auto& listener : listeners)
     {
-        if (isSwitchedOn (configuration, listener.option))
+        if (readSwitch (configuration, listener.option).value_or (false))
             continue;
 
         for (const auto* object : listener.objects)
@@ -77,7 +77,7 @@ juce::StringArray PatchLint::readObjects (const juce::File& patch)
     return names;
 }
 
-bool PatchLint::isSwitchedOn (const juce::StringArray& configurationLines, const juce::String& option)
+std::optional<bool> PatchLint::readSwitch (const juce::StringArray& configurationLines, const juce::String& option)
 {
     for (const auto& line : configurationLines)
     {
@@ -87,8 +87,16 @@ bool PatchLint::isSwitchedOn (const juce::StringArray& configurationLines, const
             continue;
 
         const auto value = trimmed.fromFirstOccurrenceOf (" ", false, false).trim().trimCharactersAtEnd ("; ");
-        return (juce::CharacterFunctions::isDigit (value[0]) && value.getIntValue() == 1) || value.equalsIgnoreCase ("true");
+        const bool isNumber = juce::CharacterFunctions::isDigit (value[0]);
+
+        if ((isNumber && value.getIntValue() == 1) || value.equalsIgnoreCase ("true"))
+            return true;
+
+        if ((isNumber && value.getIntValue() == 0) || value.equalsIgnoreCase ("false"))
+            return false;
+
+        return {};
     }
 
-    return false;
+    return {};
 }

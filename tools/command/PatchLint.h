@@ -3,6 +3,7 @@
 #include <ConsoleMessage.h>
 #include <PluginBundle.h>
 
+#include <optional>
 #include <vector>
 
 /*  The warnings of tarvelin check: connections that failed while the patch
@@ -16,15 +17,15 @@ public:
 
     const juce::StringArray& getWarnings() const noexcept  { return warnings; }
 
+    /** A boolean option of the configuration: nothing when it is not there or can't be read. */
+    static std::optional<bool> readSwitch (const juce::StringArray& configurationLines, const juce::String& option);
+
 private:
     void findFailedConnections (const std::vector<ConsoleMessage>& console);
     void findUnheardObjects (const PluginBundle& bundle);
 
     /** The names of the patch's objects and receivers ("r playhead" as "r playhead"). */
     static juce::StringArray readObjects (const juce::File& patch);
-
-    /** True when the configuration has the option with a true value. */
-    static bool isSwitchedOn (const juce::StringArray& configurationLines, const juce::String& option);
 
     juce::StringArray warnings;
 

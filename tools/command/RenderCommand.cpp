@@ -1,5 +1,6 @@
 #include "RenderCommand.h"
 #include "CommandArguments.h"
+#include "PatchLint.h"
 #include "ProgressBar.h"
 
 #include <MidiSequenceFile.h>
@@ -67,6 +68,11 @@ juce::ConsoleApplication::Command RenderCommand::create()
              "                         without it the transport stands at the start\n"
              "    --console            print the whole console on stderr afterwards, not only\n"
              "                         its Fatal and Error messages\n"
+             "    --reload-at SECONDS:FILE  at SECONDS of IN, put FILE's content in place of the\n"
+             "                         plug-in's patch and wait until the plug-in has opened it\n"
+             "                         again: the blocks from the first one starting there on\n"
+             "                         play the new patch. May be given several times, in time\n"
+             "                         order; the patch file gets its own content back at the end\n"
              "    The state is restored first, then the program chosen, then the parameters set.\n"
              "    Afterwards the console's Fatal and Error messages since the plug-in was loaded\n"
              "    are printed on stderr, one a line.\n",
@@ -98,7 +104,11 @@ void RenderCommand::run (const juce::ArgumentList& argumentList)
     if (options.midiIn.has_value())
         failUnless (MidiSequenceFile::read (*options.midiIn, sampleRate, midiIn));
 
+    // Destroyed after the plug-in, so that the patch it puts back is not heard.
+    std::optional<PatchReloads> reloads;
     const auto plugin = CommandArguments::loadBundle (bundle);
+    reloads.emplace (plugin->getBundle().getPatchFile(), readReloads (options.reloads, sampleRate),
+                     watchesItsPatch (plugin->getBundle()));
     const auto numInputs = plugin->getInstance().getTotalNumInputChannels();
 
     if (options.length.has_value() && numInputs > 0)
@@ -110,7 +120,8 @@ void RenderCommand::run (const juce::ArgumentList& argumentList)
     // Both files are read and written as the render goes: a long one is never held whole.
     WavWriter output;
     failToWriteUnless (output.open (outputFile, plugin->getInstance().getTotalNumOutputChannels(), sampleRate));
-    const OfflineRenderer::Settings settings { sampleRate, options.blockSizes, options.transport };
+    const OfflineRenderer::Settings settings { sampleRate, options.blockSizes, options.transport,
+                                               [&] (int start) { reloads->beforeBlock (*plugin, start); } };
     const auto result = inputFile.has_value() ? render (*plugin, input, output, midiIn, settings)
                                               : renderSilence (*plugin, numSilentSamples, output, midiIn, settings);
 
@@ -220,6 +231,7 @@ RenderCommand::Options RenderCommand::takeOptions (CommandArguments& arguments)
     options.stateOut = takeFile (arguments, "--state-out");
     options.transport = takeTransport (arguments);
     options.wholeConsole = arguments.takeFlag ("--console");
+    options.reloads = arguments.takeRepeatedOption ("--reload-at");
     return options;
 }
 
@@ -262,6 +274,40 @@ std::optional<juce::File> RenderCommand::takeFile (CommandArguments& arguments, 
         return CommandArguments::resolve (*path);
 
     return {};
+}
+
+std::vector<PatchReloads::Reload> RenderCommand::readReloads (const juce::StringArray& reloads, double sampleRate)
+{
+    std::vector<PatchReloads::Reload> read;
+
+    for (const auto& reload : reloads)
+    {
+        if (! reload.containsChar (':'))
+            CommandArguments::fail ("--reload-at " + reload + ": SECONDS:FILE expected");
+
+        const auto seconds = reload.upToFirstOccurrenceOf (":", false, false);
+        const auto time = seconds == "0" ? 0.0 : CommandArguments::parsePositiveNumber (seconds, "--reload-at");
+        const auto sample = (int) std::min (std::round (time * sampleRate), (double) std::numeric_limits<int>::max());
+        const auto file = CommandArguments::resolve (reload.fromFirstOccurrenceOf (":", false, false));
+
+        if (! file.existsAsFile())
+            CommandArguments::fail ("--reload-at " + reload + ": no file " + file.getFullPathName());
+
+        if (! read.empty() && sample < read.back().sample)
+            CommandArguments::fail ("--reload-at " + reload + ": the reloads must be given in time order");
+
+        read.push_back ({ sample, file });
+    }
+
+    return read;
+}
+
+// The configuration's "reload 0" turns the plug-in's watching off.
+bool RenderCommand::watchesItsPatch (const PluginBundle& bundle)
+{
+    juce::StringArray configuration;
+    bundle.getConfigurationFile().readLines (configuration);
+    return PatchLint::readSwitch (configuration, "reload").value_or (true);
 }
 
 void RenderCommand::setUpPlugin (HostedPlugin& plugin, const Options& options)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PatchReloads.h"
+
 #include <OfflineRenderer.h>
 
 #include <functional>
@@ -27,6 +29,7 @@ private:
         std::optional<juce::File> midiIn, midiOut, stateIn, stateOut;
         std::optional<RenderPlayHead::Transport> transport;
         bool wholeConsole = false;             // every level, not only the errors
+        juce::StringArray reloads;             // SECONDS:FILE, in time order
     };
 
     static void run (const juce::ArgumentList& arguments);
@@ -34,6 +37,8 @@ private:
     static std::vector<int> takeBlockSizes (CommandArguments& arguments);
     static std::optional<RenderPlayHead::Transport> takeTransport (CommandArguments& arguments);
     static std::optional<juce::File> takeFile (CommandArguments& arguments, juce::StringRef option);
+    static std::vector<PatchReloads::Reload> readReloads (const juce::StringArray& reloads, double sampleRate);
+    static bool watchesItsPatch (const PluginBundle& bundle);
 
     static void setUpPlugin (HostedPlugin& plugin, const Options& options);
     static OfflineRenderer::Result render (HostedPlugin& plugin, WavReader& input, WavWriter& output,

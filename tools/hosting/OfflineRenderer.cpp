@@ -57,6 +57,10 @@ OfflineRenderer::Result OfflineRenderer::render (const Stream& stream, const juc
     for (int start = 0; start < renderLength; start += block.getNumSamples())
     {
         block.setSize (block.getNumChannels(), getBlockSize (blockNumber++), false, false, true);
+
+        if (settings.beforeBlock != nullptr)
+            settings.beforeBlock (start);
+
         renderBlock (block, stream, midiIn, start, result);
 
         if (progress != nullptr)

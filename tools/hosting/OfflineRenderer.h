@@ -26,6 +26,7 @@ public:
         double sampleRate = 48000.0;
         std::vector<int> blockSizes { 512 };
         std::optional<RenderPlayHead::Transport> transport;   // no play head without it
+        std::function<void (int start)> beforeBlock;          // called before the block from start is filled
     };
 
     struct Result
