@@ -1,15 +1,19 @@
 #include "TarvelinHostNotifier.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace
 {
     /*  One timer on the message thread for all the notifiers of the module.
-        It delivers under the lock that a notifier takes to go, so that none
-        goes while it is told; the audio thread never takes that lock.
+        Hosts do anything when told of a change, deleting or creating plug-ins
+        too, so no lock is held while a notifier delivers: a notifier that goes
+        meanwhile is not told after, and one that goes on another thread waits
+        until its delivery is over. The audio thread never takes the lock.
     */
     class DeliveryTimer  : private juce::Timer
     {
@@ -25,28 +29,66 @@ namespace
                 startTimer (intervalMilliseconds);
         }
 
+        // A notifier that goes inside its own delivery does not wait for it.
         void remove (TarvelinHostNotifier& notifier)
         {
-            const std::lock_guard<std::mutex> lock (mutex);
+            std::unique_lock<std::mutex> lock (mutex);
             notifiers.erase (std::remove (notifiers.begin(), notifiers.end(), &notifier), notifiers.end());
 
             if (notifiers.empty())
                 stopTimer();
+
+            if (delivering == &notifier && deliveringThread != std::this_thread::get_id())
+                deliveryOver.wait (lock, [&] { return delivering != &notifier; });
         }
 
     private:
         void timerCallback() override
         {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                toDeliver = notifiers;
+            }
+
+            for (auto* notifier : toDeliver)
+                if (startDelivery (notifier))
+                {
+                    notifier->deliverWaiting();
+                    endDelivery();
+                }
+        }
+
+        // False for a notifier that went since the timer looked.
+        bool startDelivery (TarvelinHostNotifier* notifier)
+        {
             const std::lock_guard<std::mutex> lock (mutex);
 
-            for (auto* notifier : notifiers)
-                notifier->deliverWaiting();
+            if (std::find (notifiers.begin(), notifiers.end(), notifier) == notifiers.end())
+                return false;
+
+            delivering = notifier;
+            deliveringThread = std::this_thread::get_id();
+            return true;
+        }
+
+        void endDelivery()
+        {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                delivering = nullptr;
+            }
+
+            deliveryOver.notify_all();
         }
 
         static constexpr int intervalMilliseconds = 10;
 
         std::mutex mutex;
+        std::condition_variable deliveryOver;
         std::vector<TarvelinHostNotifier*> notifiers;
+        TarvelinHostNotifier* delivering = nullptr;
+        std::thread::id deliveringThread;
+        std::vector<TarvelinHostNotifier*> toDeliver;   // the message thread's own
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeliveryTimer)
     };
@@ -58,6 +100,33 @@ namespace
         return timer;
     }
 }
+
+/*  One deliverWaiting() on the stack of the delivering thread. The host may
+    delete the notifier inside any call made to it, even in a delivery nested
+    in another: the notifier's destructor then marks them all, and they stop
+    without touching it again.
+*/
+class TarvelinHostNotifier::Delivery
+{
+public:
+    explicit Delivery (TarvelinHostNotifier& notifierToWatch) noexcept
+        : notifier (notifierToWatch), outer (notifier.innermostDelivery)
+    {
+        notifier.innermostDelivery = this;
+    }
+
+    ~Delivery()
+    {
+        if (! notifierGone)
+            notifier.innermostDelivery = outer;
+    }
+
+    TarvelinHostNotifier& notifier;
+    Delivery* const outer;
+    bool notifierGone = false;
+
+    JUCE_DECLARE_NON_COPYABLE (Delivery)
+};
 
 TarvelinHostNotifier::TarvelinHostNotifier (juce::AudioProcessor& processorToNotify,
                                             std::function<void (int, int)> reportGrownDelayToUse)
@@ -77,6 +146,9 @@ void TarvelinHostNotifier::start()
 TarvelinHostNotifier::~TarvelinHostNotifier()
 {
     getDeliveryTimer().remove (*this);
+
+    for (auto* delivery = innermostDelivery; delivery != nullptr; delivery = delivery->outer)
+        delivery->notifierGone = true;
 }
 
 void TarvelinHostNotifier::beginGesture (juce::AudioProcessorParameter& parameter)
@@ -139,15 +211,25 @@ bool TarvelinHostNotifier::mustWait() const
 
 void TarvelinHostNotifier::deliverWaiting()
 {
-    for (Notification notification; waiting.try_dequeue (notification);)
+    const Delivery delivery (*this);
+
+    for (Notification notification; ! delivery.notifierGone && waiting.try_dequeue (notification);)
         deliver (notification);
+
+    if (delivery.notifierGone)
+        return;
 
     if (const auto grown = grownDelay.exchange (0); grown != 0)
         reportGrownDelay ((int) (grown >> 32), (int) (uint32_t) grown);
 
-    if (notificationsLost.exchange (false))
-        for (auto* parameter : processor.getParameters())
-            parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    if (delivery.notifierGone || ! notificationsLost.exchange (false))
+        return;
+
+    for (int i = 0; ! delivery.notifierGone && i < processor.getParameters().size(); ++i)
+    {
+        auto* parameter = processor.getParameters()[i];
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    }
 }
 
 void TarvelinHostNotifier::deliver (const Notification& notification)

@@ -57,7 +57,9 @@ public:
     */
     class ScopedAudioBlock;
 
-    /** Tells the host what waits; on the message thread only. */
+    /** Tells the host what waits; on the message thread only. The host may
+        delete this notifier's processor meanwhile: nothing is told after.
+    */
     void deliverWaiting();
 
     static constexpr size_t capacity = 4096;
@@ -86,6 +88,8 @@ private:
     const std::function<void (int, int)> reportGrownDelay;
     moodycamel::ReaderWriterQueue<Notification> waiting { capacity };
     class RaisedFlag;
+    class Delivery;
+    Delivery* innermostDelivery = nullptr;   // the deliveries running on the delivering thread, innermost first
 
     std::atomic<bool> started { false }, inAudioBlock { false }, silent { false };
     std::atomic<bool> notificationsLost { false };

@@ -2,10 +2,14 @@
 #include "ProcessorFixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -378,6 +382,117 @@ TEST_F (PatchMessagesInABlock, ValuesThatFindNoRoomGiveWayToTheGestureAndComeBac
     EXPECT_EQ (lastValueHeard (0), 1.0f);
     EXPECT_LT (host.events.size(), (size_t) numValues);
 }
+
+//==============================================================================
+// Hosts do anything when told of a change: here, while the first of two
+// plug-ins tells of its gesture, the host deletes one of them or makes another.
+namespace
+{
+    // Runs the host's action on the first gesture it hears of.
+    class ActingHost : public HostRecorder
+    {
+    public:
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* p, int index) override
+        {
+            HostRecorder::audioProcessorParameterChangeGestureBegin (p, index);
+
+            if (auto act = std::exchange (action, nullptr))
+                act();
+        }
+
+        std::function<void()> action;
+    };
+
+    class HostCallbacks;
+
+    struct HostCallbackCase
+    {
+        std::string name;
+        std::function<void (HostCallbacks&)> action;
+        size_t eventsHeardByFirst, eventsHeardBySecond;
+    };
+
+    class HostCallbacks : public PatchMessagesInABlock, public testing::WithParamInterface<HostCallbackCase>
+    {
+    public:
+        // Each plug-in opens a gesture, sets a value and ends it inside a block.
+        std::unique_ptr<TarvelinAudioProcessor> makePlugIn (ActingHost& listener)
+        {
+            auto plugIn = std::make_unique<TarvelinAudioProcessor> (*environment);
+            plugIn->addListener (&listener);
+            plugIn->prepareToPlay (48000, 64);
+            playInBlock (*plugIn, { { "change", 1.0f, 1.0f }, { "set", 1.0f, 0.5f }, { "change", 1.0f, 0.0f } });
+            return plugIn;
+        }
+
+        void playInBlock (TarvelinAudioProcessor& plugIn, const std::vector<Atoms>& paramMessages)
+        {
+            for (const auto& atoms : paramMessages)
+                plugIn.sendMessage ("relay", "param", atoms);
+
+            juce::AudioBuffer<float> buffer (2, 64);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            plugIn.processBlock (buffer, midi);
+        }
+
+        // One more round of deliveries, seen through a plug-in that stayed: it
+        // would find whatever went and was still told.
+        bool deliverOnceMore()
+        {
+            auto& plugIn = first != nullptr ? *first : *second;
+            auto& host = first != nullptr ? firstHost : secondHost;
+            const auto heard = host.events.size();
+            playInBlock (plugIn, { { "set", 1.0f, 0.25f } });
+            dispatchUntil ([&] { return host.events.size() > heard; });
+            return host.events.size() == heard + 1;
+        }
+
+        ActingHost firstHost, secondHost, thirdHost;
+        std::unique_ptr<TarvelinAudioProcessor> first, second, third;
+        std::thread deleting;
+        std::atomic<bool> deleted { false };
+    };
+
+    void PrintTo (const HostCallbackCase& c, std::ostream* os) { *os << c.name; }
+}
+
+// Whatever goes is told nothing more, the others are told all; nothing waits forever.
+TEST_P (HostCallbacks, MayDeleteOrMakePlugInsWhileTold)
+{
+    first = makePlugIn (firstHost);
+    second = makePlugIn (secondHost);
+    firstHost.action = [this] { GetParam().action (*this); };
+
+    dispatchUntil ([this]
+    {
+        return firstHost.events.size() >= GetParam().eventsHeardByFirst
+            && secondHost.events.size() >= GetParam().eventsHeardBySecond
+            && (! deleting.joinable() || deleted);
+    });
+
+    if (deleting.joinable())
+        deleting.join();
+
+    EXPECT_EQ (firstHost.events.size(), GetParam().eventsHeardByFirst);
+    EXPECT_EQ (secondHost.events.size(), GetParam().eventsHeardBySecond);
+    EXPECT_TRUE (deliverOnceMore());
+}
+
+INSTANTIATE_TEST_SUITE_P (Host, HostCallbacks, testing::Values (
+    HostCallbackCase { "DeletingTheOther", [] (HostCallbacks& t) { t.second.reset(); }, 3, 0 },
+    HostCallbackCase { "DeletingTheOneTold", [] (HostCallbacks& t) { t.first.reset(); }, 1, 3 },
+    HostCallbackCase { "DeletingTheOneToldOnAnotherThread",
+                       [] (HostCallbacks& t)
+                       {
+                           t.deleting = std::thread ([&t, doomed = std::move (t.first)]() mutable
+                           {
+                               doomed.reset();
+                               t.deleted = true;
+                           });
+                       }, 3, 3 },
+    HostCallbackCase { "MakingAThird", [] (HostCallbacks& t) { t.third = t.makePlugIn (t.thirdHost); }, 3, 3 }),
+    nameOf<HostCallbackCase>);
 
 //==============================================================================
 // A series of "param change" messages: the errors and the gestures the host sees.
