@@ -349,10 +349,7 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     dequeueMessages();
     startDsp();
     guisChangedOffBlocks = true;
-    unpreparedBlockReported = false;
-    missingChannelsReported = false;
-    fullMidiStoreReported = false;
-    misplacedMidiReported = false;
+    blockFaults.rearm();
     prepared = true;
 }
 
@@ -477,19 +474,17 @@ void TarvelinAudioProcessor::releaseResources()
     deliverQueuedMessages();
 }
 
-// What a host asks that the plug-in can't do is said once per preparation.
-void TarvelinAudioProcessor::reportUnpreparedBlock()
+// What a host asks that the plug-in can't do is said once per preparation, off the audio thread.
+void TarvelinAudioProcessor::reportFault (TarvelinBlockFaults::Fault fault, int first, int second, int third)
 {
-    if (! unpreparedBlockReported.exchange (true))
-        logError ("tarvelin audio block before prepareToPlay: the output is silent until the host prepares the plug-in.");
+    if (blockFaults.raise (fault, first, second, third))
+        hostNotifier.faultsFound();
 }
 
-void TarvelinAudioProcessor::reportMissingChannels (int numChannels)
+void TarvelinAudioProcessor::tellBlockFaults()
 {
-    if (! missingChannelsReported.exchange (true))
-        logError ("tarvelin audio block of " + std::to_string (numChannels) + " channels for "
-                    + std::to_string (getTotalNumInputChannels()) + " input and "
-                    + std::to_string (getTotalNumOutputChannels()) + " output channels: the missing inputs are silent and the missing outputs are lost.");
+    for (const auto& text : blockFaults.takeTexts())
+        logError (text);
 }
 
 //==============================================================================
@@ -510,10 +505,11 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 
     if (! prepared)
-        reportUnpreparedBlock();
+        reportFault (TarvelinBlockFaults::Fault::unpreparedBlock);
 
     if (numSamples > 0 && buffer.getNumChannels() < std::max (getTotalNumInputChannels(), getTotalNumOutputChannels()))
-        reportMissingChannels (buffer.getNumChannels());
+        reportFault (TarvelinBlockFaults::Fault::missingChannels, buffer.getNumChannels(),
+                     getTotalNumInputChannels(), getTotalNumOutputChannels());
 
     const int numInputs = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
     const int numOutputs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
@@ -652,7 +648,7 @@ void TarvelinAudioProcessor::scheduleHostMidi (const juce::MidiBuffer& hostMidi,
 {
     for (const auto metadata : hostMidi)
         if (! scheduleMidi (placeInBlock (metadata, numSamples), metadata.data, metadata.numBytes))
-            reportFullMidiStore();
+            reportFault (TarvelinBlockFaults::Fault::fullMidiStore);
 }
 
 // A host event placed outside its block counts as at the block's nearest end.
@@ -660,18 +656,10 @@ int TarvelinAudioProcessor::placeInBlock (const juce::MidiMessageMetadata& event
 {
     const int sample = juce::jlimit (0, std::max (0, numSamples - 1), event.samplePosition);
 
-    if (sample != event.samplePosition && ! misplacedMidiReported.exchange (true))
-        logError ("tarvelin MIDI event at sample " + std::to_string (event.samplePosition) + " of a block of "
-                    + std::to_string (numSamples) + " samples: it is played at sample " + std::to_string (sample) + ".");
+    if (sample != event.samplePosition)
+        reportFault (TarvelinBlockFaults::Fault::misplacedMidi, event.samplePosition, numSamples, sample);
 
     return sample;
-}
-
-void TarvelinAudioProcessor::reportFullMidiStore()
-{
-    if (! fullMidiStoreReported.exchange (true))
-        logError ("tarvelin more than " + std::to_string (pd::MidiScheduler::storeCapacity)
-                    + " MIDI events wait for their ticks: the oldest reach the patch early.");
 }
 
 /*  With the engine standing still, whatever waits for a tick goes to the patch

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TarvelinBlockFaults.h"
 #include "TarvelinBypassDelay.h"
 #include "TarvelinConsole.h"
 #include "TarvelinEngineAccess.h"
@@ -120,8 +121,8 @@ private:
     void reportGrownDelay (int numSamples);
     void tellGrownDelay (int numSamples, int delay);
     void prepareBypassDelay();
-    void reportUnpreparedBlock();
-    void reportMissingChannels (int numChannels);
+    void reportFault (TarvelinBlockFaults::Fault fault, int first = 0, int second = 0, int third = 0);
+    void tellBlockFaults();
     void hearHostRateAtLoad (double sampleRate, int maximumBlockSize);
     std::vector<float> getParameterValues() const;
     void setParameterValues (const std::vector<float>& values);
@@ -132,7 +133,6 @@ private:
     void sendTransport();
     void sendTransportMessage (const char* selector, std::initializer_list<double> values);
     void scheduleHostMidi (const juce::MidiBuffer& hostMidi, int numSamples);
-    void reportFullMidiStore();
     int placeInBlock (const juce::MidiMessageMetadata& event, int numSamples);
     void passMidiWhileBypassed (juce::MidiBuffer& hostMidi, int numSamples);
     void sendParameters();
@@ -178,13 +178,11 @@ private:
     std::atomic<bool> preparedBefore { false };
     int patchLoadRate = 0;          // the engine's rate when the patch was opened
     TarvelinLoadReplay loadReplay;
-    std::atomic<bool> unpreparedBlockReported { false };
-    std::atomic<bool> missingChannelsReported { false };
-    std::atomic<bool> fullMidiStoreReported { false };
-    std::atomic<bool> misplacedMidiReported { false };
+    TarvelinBlockFaults blockFaults;
 
     // Last, so that it stops telling the host first.
-    TarvelinHostNotifier hostNotifier { *this, [this] (int blockSize, int delay) { tellGrownDelay (blockSize, delay); } };
+    TarvelinHostNotifier hostNotifier { *this, [this] (int blockSize, int delay) { tellGrownDelay (blockSize, delay); },
+                                        [this] { tellBlockFaults(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinAudioProcessor)
 };

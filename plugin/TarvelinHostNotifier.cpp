@@ -129,9 +129,11 @@ public:
 };
 
 TarvelinHostNotifier::TarvelinHostNotifier (juce::AudioProcessor& processorToNotify,
-                                            std::function<void (int, int)> reportGrownDelayToUse)
+                                            std::function<void (int, int)> reportGrownDelayToUse,
+                                            std::function<void()> reportFaultsToUse)
     : processor (processorToNotify),
-      reportGrownDelay (std::move (reportGrownDelayToUse))
+      reportGrownDelay (std::move (reportGrownDelayToUse)),
+      reportFaults (std::move (reportFaultsToUse))
 {
 }
 
@@ -173,6 +175,14 @@ void TarvelinHostNotifier::delayGrew (int blockSize, int delay)
         grownDelay = ((int64_t) blockSize << 32) | (uint32_t) delay;
     else
         reportGrownDelay (blockSize, delay);
+}
+
+void TarvelinHostNotifier::faultsFound()
+{
+    if (mustWait())
+        faultsWaiting = true;
+    else
+        reportFaults();
 }
 
 void TarvelinHostNotifier::notify (const Notification& notification)
@@ -221,6 +231,9 @@ void TarvelinHostNotifier::deliverWaiting()
 
     if (const auto grown = grownDelay.exchange (0); grown != 0)
         reportGrownDelay ((int) (grown >> 32), (int) (uint32_t) grown);
+
+    if (! delivery.notifierGone && faultsWaiting.exchange (false))
+        reportFaults();
 
     if (delivery.notifierGone || ! notificationsLost.exchange (false))
         return;

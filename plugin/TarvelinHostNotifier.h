@@ -10,7 +10,8 @@
 
 /*  Tells the host of what the patch does to the parameters: gestures begun
     and ended, and the values set, in the order the patch did them; and of a
-    latency that grew during a block, through the processor's own report.
+    latency that grew or faults found during a block, through the processor's
+    own reports.
 
     JUCE's VST3 wrapper passes gestures to the host only from the message
     thread, so what comes from another thread waits here, in a queue that
@@ -28,9 +29,11 @@ class TarvelinHostNotifier
 {
 public:
     /** reportGrownDelay tells the host and the console of a block delay that
-        grew for blocks of the given size; it runs where the host may be told.
+        grew for blocks of the given size, reportFaults the console of the
+        faults blocks found; they run where the host may be told.
     */
-    TarvelinHostNotifier (juce::AudioProcessor& processor, std::function<void (int blockSize, int delay)> reportGrownDelay);
+    TarvelinHostNotifier (juce::AudioProcessor& processor, std::function<void (int blockSize, int delay)> reportGrownDelay,
+                          std::function<void()> reportFaults);
     ~TarvelinHostNotifier();
 
     /** From now on the host listens: what other threads do waits for the message thread. */
@@ -44,6 +47,9 @@ public:
 
     /** The block delay grew to this for blocks of this size: reported off the audio thread. */
     void delayGrew (int blockSize, int delay);
+
+    /** A block found faults for the console: reported off the audio thread. */
+    void faultsFound();
 
     /** Keeps what the patch does to the parameters from the host: the
         parameters still take the values, the host is told nothing of them.
@@ -86,13 +92,14 @@ private:
 
     juce::AudioProcessor& processor;
     const std::function<void (int, int)> reportGrownDelay;
+    const std::function<void()> reportFaults;
     moodycamel::ReaderWriterQueue<Notification> waiting { capacity };
     class RaisedFlag;
     class Delivery;
     Delivery* innermostDelivery = nullptr;   // the deliveries running on the delivering thread, innermost first
 
     std::atomic<bool> started { false }, inAudioBlock { false }, silent { false };
-    std::atomic<bool> notificationsLost { false };
+    std::atomic<bool> notificationsLost { false }, faultsWaiting { false };
     std::atomic<int64_t> grownDelay { 0 };   // the block size and the delay in one, 0 while no report waits
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinHostNotifier)
