@@ -174,10 +174,13 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     if (const auto extra = environment.getPdExtraDirectory(); juce::File (extra).isDirectory())
         addStandardPath (extra);
 
+    loadMessages.openingStarts();
     openPatch (environment.patchDirectory, environment.patchName);
     guiSnapshot.describe (getPatch());
     patchLoadRate = getEngineSampleRate();
     dequeueMessages();
+    dequeuePrints();
+    loadMessages.openingEnded();
     hostNotifier.start();
 }
 
@@ -357,8 +360,9 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     preparation's rate is another, the patch is opened again at that rate, so
     that what it computes at load ([samplerate~], tables, delays) is right. It
     is given again what the host gave it before, and the parameters keep their
-    values. An open editor shows the old patch's objects: the patch then keeps
-    its rate.
+    values; the console forgets what the first opening said, so that each load
+    message shows once, as the new rate gives it. An open editor shows the old
+    patch's objects: the patch then keeps its rate.
 */
 void TarvelinAudioProcessor::hearHostRateAtLoad (double sampleRate, int maximumBlockSize)
 {
@@ -382,6 +386,7 @@ void TarvelinAudioProcessor::hearHostRateAtLoad (double sampleRate, int maximumB
 
     // The host keeps its values: what the patch sets while it loads again is not told.
     const TarvelinHostNotifier::ScopedSilence silence (hostNotifier);
+    loadMessages.forgetOpening();
     closePatch();
     prepareDsp (getTotalNumInputChannels(), getTotalNumOutputChannels(), sampleRate, maximumBlockSize);
     openPatch (environment.patchDirectory, environment.patchName);

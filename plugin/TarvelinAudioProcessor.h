@@ -6,6 +6,7 @@
 #include "TarvelinEngineAccess.h"
 #include "TarvelinEnvironment.h"
 #include "TarvelinHostNotifier.h"
+#include "TarvelinLoadMessages.h"
 #include "TarvelinLoadReplay.h"
 #include "TarvelinSaveHandOver.h"
 
@@ -178,6 +179,7 @@ private:
     std::atomic<bool> preparedBefore { false };
     int patchLoadRate = 0;          // the engine's rate when the patch was opened
     TarvelinLoadReplay loadReplay;
+    TarvelinLoadMessages loadMessages { *this };
     TarvelinBlockFaults blockFaults;
 
     // Last, so that it stops telling the host first.

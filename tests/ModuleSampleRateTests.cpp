@@ -78,7 +78,7 @@ TEST_F (ModuleFixture, WhatTheHostGaveBeforeTheFirstPreparationSurvivesTheRate)
 
     EXPECT_EQ (instance.getParameters()[0]->getValue(), 0.75f);
     EXPECT_EQ (lastLineStartingWith (*plugin, "rate: "), "rate: 48000");
-    EXPECT_EQ (countConsoleLines (*plugin, "load: 0.25"), 2);    // the patch as opened, then as opened again
+    EXPECT_EQ (countConsoleLines (*plugin, "load: 0.25"), 1);    // as opened again only: the console forgets the first opening
 }
 
 // Later rates reach the running patch: it is not opened again.
