@@ -38,57 +38,63 @@ namespace
             if (notifiers.empty())
                 stopTimer();
 
-            if (delivering == &notifier && deliveringThread != std::this_thread::get_id())
-                deliveryOver.wait (lock, [&] { return delivering != &notifier; });
+            if (deliveringThread != std::this_thread::get_id())
+                deliveryOver.wait (lock, [&] { return ! contains (beingDelivered, &notifier); });
         }
 
     private:
+        using Notifiers = std::vector<TarvelinHostNotifier*>;
+
+        // A copy: the host may add or remove notifiers while one is told, and
+        // a modal loop inside a callback may even run this again.
         void timerCallback() override
         {
+            Notifiers toDeliver;
+
             {
                 const std::lock_guard<std::mutex> lock (mutex);
                 toDeliver = notifiers;
             }
 
             for (auto* notifier : toDeliver)
-                if (startDelivery (notifier))
-                {
-                    notifier->deliverWaiting();
-                    endDelivery();
-                }
+                deliverTo (notifier);
         }
 
-        // False for a notifier that went since the timer looked.
-        bool startDelivery (TarvelinHostNotifier* notifier)
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-
-            if (std::find (notifiers.begin(), notifiers.end(), notifier) == notifiers.end())
-                return false;
-
-            delivering = notifier;
-            deliveringThread = std::this_thread::get_id();
-            return true;
-        }
-
-        void endDelivery()
+        void deliverTo (TarvelinHostNotifier* notifier)
         {
             {
                 const std::lock_guard<std::mutex> lock (mutex);
-                delivering = nullptr;
+
+                // Gone since the copy was taken.
+                if (! contains (notifiers, notifier))
+                    return;
+
+                beingDelivered.push_back (notifier);
+                deliveringThread = std::this_thread::get_id();
+            }
+
+            notifier->deliverWaiting();
+
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                beingDelivered.pop_back();
             }
 
             deliveryOver.notify_all();
+        }
+
+        static bool contains (const Notifiers& list, const TarvelinHostNotifier* notifier)
+        {
+            return std::find (list.begin(), list.end(), notifier) != list.end();
         }
 
         static constexpr int intervalMilliseconds = 10;
 
         std::mutex mutex;
         std::condition_variable deliveryOver;
-        std::vector<TarvelinHostNotifier*> notifiers;
-        TarvelinHostNotifier* delivering = nullptr;
-        std::thread::id deliveringThread;
-        std::vector<TarvelinHostNotifier*> toDeliver;   // the message thread's own
+        Notifiers notifiers;
+        Notifiers beingDelivered;         // innermost last
+        std::thread::id deliveringThread;  // the message thread, once it has delivered
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeliveryTimer)
     };
