@@ -479,10 +479,16 @@ void TarvelinAudioProcessor::releaseResources()
     deliverQueuedMessages();
 }
 
-// What a host asks that the plug-in can't do is said once per preparation, off the audio thread.
+// What a host asks that the plug-in can't do is said once per preparation:
+// in real time off the audio thread, offline at once.
 void TarvelinAudioProcessor::reportFault (TarvelinBlockFaults::Fault fault, int first, int second, int third)
 {
-    if (blockFaults.raise (fault, first, second, third))
+    if (! blockFaults.raise (fault, first, second, third))
+        return;
+
+    if (isNonRealtime())
+        tellBlockFaults();
+    else
         hostNotifier.faultsFound();
 }
 
