@@ -289,19 +289,7 @@ class Reopening : public ProcessorFixture, public testing::WithParamInterface<Re
 
 TEST_P (Reopening, ShowsTheLoadMessagesOnce)
 {
-    writeFile ("Probe.pd", "#N canvas 0 50 450 300 12;\n"
-                           "#X obj 10 10 loadbang;\n"
-                           "#X obj 10 40 samplerate~;\n"
-                           "#X obj 10 70 print rate;\n"
-                           "#X obj 100 70 moses 48000;\n"
-                           "#X obj 160 100 print error;\n"
-                           "#X obj 200 10 nosuchobject;\n"
-                           "#X connect 0 0 1 0;\n"
-                           "#X connect 1 0 2 0;\n"
-                           "#X connect 1 0 3 0;\n"
-                           "#X connect 3 1 4 0;\n");
-    writeFile ("Probe.txt", std::string (validHeader) + "nonsense\n");
-    auto& p = loadFolder();
+    auto& p = load ("nonsense\n", "LoadMessages.pd");
 
     if (GetParam().clearedBeforePreparing)
         takeConsole();
@@ -316,7 +304,8 @@ TEST_P (Reopening, ShowsTheLoadMessagesOnce)
     EXPECT_EQ (texts, GetParam().texts);
 }
 
-// The patch fails to create an object at any rate, and says "error: 48000" at 48000 Hz and above.
+// LoadMessages.pd fails to create an object at any rate, prints its rate, and
+// "error: 48000" at 48000 Hz and above.
 INSTANTIATE_TEST_SUITE_P (AtTheHostsRate, Reopening, testing::Values (
     ReopeningCase { "AfterTheConfigurationsMessages", false,
                     { banner, "tarvelin nonsense unknown option",
