@@ -570,11 +570,12 @@ void TarvelinAudioProcessor::reportGrownDelay (int numSamples)
         hostNotifier.delayGrew (numSamples, getBlockDelay());
 }
 
+// The host hears of the latency last: it may delete the plug-in when it does.
 void TarvelinAudioProcessor::tellGrownDelay (int numSamples, int delay)
 {
-    updateLatency (delay);
     addMessage (Level::all, "DSP block size changed to " + std::to_string (numSamples)
                                 + " samples, implying a delay of " + std::to_string (delay) + " samples.");
+    updateLatency (delay);
 }
 
 /*  The engine stands still; the patch's messages and MIDI still flow. The
