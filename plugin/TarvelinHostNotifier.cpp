@@ -107,33 +107,6 @@ namespace
     }
 }
 
-/*  One deliverWaiting() on the stack of the delivering thread. The host may
-    delete the notifier inside any call made to it, even in a delivery nested
-    in another: the notifier's destructor then marks them all, and they stop
-    without touching it again.
-*/
-class TarvelinHostNotifier::Delivery
-{
-public:
-    explicit Delivery (TarvelinHostNotifier& notifierToWatch) noexcept
-        : notifier (notifierToWatch), outer (notifier.innermostDelivery)
-    {
-        notifier.innermostDelivery = this;
-    }
-
-    ~Delivery()
-    {
-        if (! notifierGone)
-            notifier.innermostDelivery = outer;
-    }
-
-    TarvelinHostNotifier& notifier;
-    Delivery* const outer;
-    bool notifierGone = false;
-
-    JUCE_DECLARE_NON_COPYABLE (Delivery)
-};
-
 TarvelinHostNotifier::TarvelinHostNotifier (juce::AudioProcessor& processorToNotify,
                                             std::function<void (int, int)> reportGrownDelayToUse,
                                             std::function<void()> reportFaultsToUse)
@@ -154,9 +127,7 @@ void TarvelinHostNotifier::start()
 TarvelinHostNotifier::~TarvelinHostNotifier()
 {
     getDeliveryTimer().remove (*this);
-
-    for (auto* delivery = innermostDelivery; delivery != nullptr; delivery = delivery->outer)
-        delivery->notifierGone = true;
+    *alive = false;
 }
 
 void TarvelinHostNotifier::beginGesture (juce::AudioProcessorParameter& parameter)
@@ -225,26 +196,28 @@ bool TarvelinHostNotifier::mustWait() const
     return inAudioBlock || ! messageManager->isThisTheMessageThread();
 }
 
+// The host may delete the notifier inside any call made to it, even in a
+// delivery nested in another: what this one holds of it then says so.
 void TarvelinHostNotifier::deliverWaiting()
 {
-    const Delivery delivery (*this);
+    const auto stillAlive = alive;
 
-    for (Notification notification; ! delivery.notifierGone && waiting.try_dequeue (notification);)
+    for (Notification notification; *stillAlive && waiting.try_dequeue (notification);)
         deliver (notification);
 
-    if (delivery.notifierGone)
+    if (! *stillAlive)
         return;
 
     if (const auto grown = grownDelay.exchange (0); grown != 0)
         reportGrownDelay ((int) (grown >> 32), (int) (uint32_t) grown);
 
-    if (! delivery.notifierGone && faultsWaiting.exchange (false))
+    if (*stillAlive && faultsWaiting.exchange (false))
         reportFaults();
 
-    if (delivery.notifierGone || ! notificationsLost.exchange (false))
+    if (! *stillAlive || ! notificationsLost.exchange (false))
         return;
 
-    for (int i = 0; ! delivery.notifierGone && i < processor.getParameters().size(); ++i)
+    for (int i = 0; *stillAlive && i < processor.getParameters().size(); ++i)
     {
         auto* parameter = processor.getParameters()[i];
         parameter->sendValueChangedMessageToListeners (parameter->getValue());

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 /*  Tells the host of what the patch does to the parameters: gestures begun
     and ended, and the values set, in the order the patch did them; and of a
@@ -95,8 +96,9 @@ private:
     const std::function<void()> reportFaults;
     moodycamel::ReaderWriterQueue<Notification> waiting { capacity };
     class RaisedFlag;
-    class Delivery;
-    Delivery* innermostDelivery = nullptr;   // the deliveries running on the delivering thread, innermost first
+
+    // False once the notifier is gone: a delivery that it went in stops.
+    const std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     std::atomic<bool> started { false }, inAudioBlock { false }, silent { false };
     std::atomic<bool> notificationsLost { false }, faultsWaiting { false };
