@@ -179,10 +179,13 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     if (const auto extra = environment.getPdExtraDirectory(); juce::File (extra).isDirectory())
         addStandardPath (extra);
 
+    loadMessages.openingStarts();
     openPatch (environment.patchDirectory, environment.patchName);
     guiSnapshot->describe (getPatch());
     patchLoadRate = getEngineSampleRate();
     dequeueMessages();
+    dequeuePrints();
+    loadMessages.openingEnded();
     hostNotifier.start();
 
     if (environment.reload)
@@ -387,10 +390,7 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     dequeueMessages();
     startDsp();
     guisChangedOffBlocks = true;
-    unpreparedBlockReported = false;
-    missingChannelsReported = false;
-    fullMidiStoreReported = false;
-    misplacedMidiReported = false;
+    blockFaults.rearm();
     prepared = true;
 }
 
@@ -398,8 +398,9 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     preparation's rate is another, the patch is opened again at that rate, so
     that what it computes at load ([samplerate~], tables, delays) is right. It
     is given again what the host gave it before, and the parameters keep their
-    values. An open editor shows the old patch's objects: the patch then keeps
-    its rate.
+    values; the console forgets what the first opening said, so that each load
+    message shows once, as the new rate gives it. An open editor shows the old
+    patch's objects: the patch then keeps its rate.
 */
 void TarvelinAudioProcessor::hearHostRateAtLoad (double sampleRate, int maximumBlockSize)
 {
@@ -423,6 +424,7 @@ void TarvelinAudioProcessor::hearHostRateAtLoad (double sampleRate, int maximumB
 
     // The host keeps its values: what the patch sets while it loads again is not told.
     const TarvelinHostNotifier::ScopedSilence silence (hostNotifier);
+    loadMessages.forgetOpening();
     closePatch();
     prepareDsp (getTotalNumInputChannels(), getTotalNumOutputChannels(), sampleRate, maximumBlockSize);
     openPatch (environment.patchDirectory, environment.patchName);
@@ -637,19 +639,23 @@ void TarvelinAudioProcessor::releaseResources()
     deliverQueuedMessages();
 }
 
-// What a host asks that the plug-in can't do is said once per preparation.
-void TarvelinAudioProcessor::reportUnpreparedBlock()
+// What a host asks that the plug-in can't do is said once per preparation:
+// in real time off the audio thread, offline at once.
+void TarvelinAudioProcessor::reportFault (TarvelinBlockFaults::Fault fault, int first, int second, int third)
 {
-    if (! unpreparedBlockReported.exchange (true))
-        logError ("tarvelin audio block before prepareToPlay: the output is silent until the host prepares the plug-in.");
+    if (! blockFaults.raise (fault, first, second, third))
+        return;
+
+    if (isNonRealtime())
+        tellBlockFaults();
+    else
+        hostNotifier.faultsFound();
 }
 
-void TarvelinAudioProcessor::reportMissingChannels (int numChannels)
+void TarvelinAudioProcessor::tellBlockFaults()
 {
-    if (! missingChannelsReported.exchange (true))
-        logError ("tarvelin audio block of " + std::to_string (numChannels) + " channels for "
-                    + std::to_string (getTotalNumInputChannels()) + " input and "
-                    + std::to_string (getTotalNumOutputChannels()) + " output channels: the missing inputs are silent and the missing outputs are lost.");
+    for (const auto& text : blockFaults.takeTexts())
+        logError (text);
 }
 
 //==============================================================================
@@ -670,10 +676,11 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 
     if (! prepared)
-        reportUnpreparedBlock();
+        reportFault (TarvelinBlockFaults::Fault::unpreparedBlock);
 
     if (numSamples > 0 && buffer.getNumChannels() < std::max (getTotalNumInputChannels(), getTotalNumOutputChannels()))
-        reportMissingChannels (buffer.getNumChannels());
+        reportFault (TarvelinBlockFaults::Fault::missingChannels, buffer.getNumChannels(),
+                     getTotalNumInputChannels(), getTotalNumOutputChannels());
 
     const int numInputs = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
     const int numOutputs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
@@ -724,11 +731,12 @@ void TarvelinAudioProcessor::reportGrownDelay (int numSamples)
         hostNotifier.delayGrew (numSamples, getBlockDelay());
 }
 
+// The host hears of the latency last: it may delete the plug-in when it does.
 void TarvelinAudioProcessor::tellGrownDelay (int numSamples, int delay)
 {
-    updateLatency (delay);
     addMessage (Level::all, "DSP block size changed to " + std::to_string (numSamples)
                                 + " samples, implying a delay of " + std::to_string (delay) + " samples.");
+    updateLatency (delay);
 }
 
 /*  The engine stands still; the patch's messages and MIDI still flow. The
@@ -813,7 +821,7 @@ void TarvelinAudioProcessor::scheduleHostMidi (const juce::MidiBuffer& hostMidi,
 {
     for (const auto metadata : hostMidi)
         if (! scheduleMidi (placeInBlock (metadata, numSamples), metadata.data, metadata.numBytes))
-            reportFullMidiStore();
+            reportFault (TarvelinBlockFaults::Fault::fullMidiStore);
 }
 
 // A host event placed outside its block counts as at the block's nearest end.
@@ -821,18 +829,10 @@ int TarvelinAudioProcessor::placeInBlock (const juce::MidiMessageMetadata& event
 {
     const int sample = juce::jlimit (0, std::max (0, numSamples - 1), event.samplePosition);
 
-    if (sample != event.samplePosition && ! misplacedMidiReported.exchange (true))
-        logError ("tarvelin MIDI event at sample " + std::to_string (event.samplePosition) + " of a block of "
-                    + std::to_string (numSamples) + " samples: it is played at sample " + std::to_string (sample) + ".");
+    if (sample != event.samplePosition)
+        reportFault (TarvelinBlockFaults::Fault::misplacedMidi, event.samplePosition, numSamples, sample);
 
     return sample;
-}
-
-void TarvelinAudioProcessor::reportFullMidiStore()
-{
-    if (! fullMidiStoreReported.exchange (true))
-        logError ("tarvelin more than " + std::to_string (pd::MidiScheduler::storeCapacity)
-                    + " MIDI events wait for their ticks: the oldest reach the patch early.");
 }
 
 /*  With the engine standing still, whatever waits for a tick goes to the patch

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "TarvelinBlockFaults.h"
 #include "TarvelinBlockHandOver.h"
 #include "TarvelinBypassDelay.h"
 #include "TarvelinConsole.h"
 #include "TarvelinEngineAccess.h"
 #include "TarvelinEnvironment.h"
 #include "TarvelinHostNotifier.h"
+#include "TarvelinLoadMessages.h"
 #include "TarvelinLoadReplay.h"
 #include "TarvelinPatchWatcher.h"
 
@@ -133,8 +135,8 @@ private:
     void reportGrownDelay (int numSamples);
     void tellGrownDelay (int numSamples, int delay);
     void prepareBypassDelay();
-    void reportUnpreparedBlock();
-    void reportMissingChannels (int numChannels);
+    void reportFault (TarvelinBlockFaults::Fault fault, int first = 0, int second = 0, int third = 0);
+    void tellBlockFaults();
     void hearHostRateAtLoad (double sampleRate, int maximumBlockSize);
     void keepParameterValues();
     void setKeptParameterValues();
@@ -152,7 +154,6 @@ private:
     void sendTransport();
     void sendTransportMessage (const char* selector, std::initializer_list<double> values);
     void scheduleHostMidi (const juce::MidiBuffer& hostMidi, int numSamples);
-    void reportFullMidiStore();
     int placeInBlock (const juce::MidiMessageMetadata& event, int numSamples);
     void passMidiWhileBypassed (juce::MidiBuffer& hostMidi, int numSamples);
     void sendParameters();
@@ -202,13 +203,12 @@ private:
     std::atomic<bool> preparedBefore { false };
     int patchLoadRate = 0;          // the engine's rate when the patch was opened
     TarvelinLoadReplay loadReplay;
-    std::atomic<bool> unpreparedBlockReported { false };
-    std::atomic<bool> missingChannelsReported { false };
-    std::atomic<bool> fullMidiStoreReported { false };
-    std::atomic<bool> misplacedMidiReported { false };
+    TarvelinLoadMessages loadMessages { *this };
+    TarvelinBlockFaults blockFaults;
 
     // Near the end, so that it stops telling the host before what it reads goes.
-    TarvelinHostNotifier hostNotifier { *this, [this] (int blockSize, int delay) { tellGrownDelay (blockSize, delay); } };
+    TarvelinHostNotifier hostNotifier { *this, [this] (int blockSize, int delay) { tellGrownDelay (blockSize, delay); },
+                                        [this] { tellBlockFaults(); } };
 
     // Last, so that it goes first, waiting for a poll that reloads to end.
     std::unique_ptr<TarvelinPatchWatcher> patchWatcher;

@@ -250,9 +250,24 @@ void TarvelinEnvironment::readConfiguration (const juce::File& file)
         return;
     }
 
-    // A failed read doesn't advance the stream: stop rather than spin.
-    while (! stream.isExhausted() && stream.getStatus().wasOk())
-        readLine (stream.readNextLine().toStdString());
+    // Read to its end rather than to the size the file claims, which may be 0
+    // for a file that has more; a failed read is no empty configuration.
+    juce::MemoryOutputStream content;
+
+    for (char chunk[4096]; const auto numRead = stream.read (chunk, (int) sizeof (chunk));)
+        content.write (chunk, (size_t) numRead);
+
+    if (stream.getStatus().failed())
+    {
+        errors.push_back ("can't read the configuration file \"" + file.getFullPathName().toStdString() + "\": "
+                            + stream.getStatus().getErrorMessage().toStdString());
+        return;
+    }
+
+    juce::MemoryInputStream lines (content.getData(), content.getDataSize(), false);
+
+    while (! lines.isExhausted())
+        readLine (lines.readNextLine().toStdString());
 
     valid = true;
 }

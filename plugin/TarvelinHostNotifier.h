@@ -7,10 +7,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 /*  Tells the host of what the patch does to the parameters: gestures begun
     and ended, and the values set, in the order the patch did them; and of a
-    latency that grew during a block, through the processor's own report.
+    latency that grew or faults found during a block, through the processor's
+    own reports.
 
     JUCE's VST3 wrapper passes gestures to the host only from the message
     thread, so what comes from another thread waits here, in a queue that
@@ -28,9 +30,11 @@ class TarvelinHostNotifier
 {
 public:
     /** reportGrownDelay tells the host and the console of a block delay that
-        grew for blocks of the given size; it runs where the host may be told.
+        grew for blocks of the given size, reportFaults the console of the
+        faults blocks found; they run where the host may be told.
     */
-    TarvelinHostNotifier (juce::AudioProcessor& processor, std::function<void (int blockSize, int delay)> reportGrownDelay);
+    TarvelinHostNotifier (juce::AudioProcessor& processor, std::function<void (int blockSize, int delay)> reportGrownDelay,
+                          std::function<void()> reportFaults);
     ~TarvelinHostNotifier();
 
     /** From now on the host listens: what other threads do waits for the message thread. */
@@ -45,6 +49,9 @@ public:
     /** The block delay grew to this for blocks of this size: reported off the audio thread. */
     void delayGrew (int blockSize, int delay);
 
+    /** A block found faults for the console: reported off the audio thread. */
+    void faultsFound();
+
     /** Keeps what the patch does to the parameters from the host: the
         parameters still take the values, the host is told nothing of them.
         For a patch opened again, whose loading must not move the host's values.
@@ -57,7 +64,9 @@ public:
     */
     class ScopedAudioBlock;
 
-    /** Tells the host what waits; on the message thread only. */
+    /** Tells the host what waits; on the message thread only. The host may
+        delete this notifier's processor meanwhile: nothing is told after.
+    */
     void deliverWaiting();
 
     static constexpr size_t capacity = 4096;
@@ -84,11 +93,15 @@ private:
 
     juce::AudioProcessor& processor;
     const std::function<void (int, int)> reportGrownDelay;
+    const std::function<void()> reportFaults;
     moodycamel::ReaderWriterQueue<Notification> waiting { capacity };
     class RaisedFlag;
 
+    // False once the notifier is gone: a delivery that it went in stops.
+    const std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
     std::atomic<bool> started { false }, inAudioBlock { false }, silent { false };
-    std::atomic<bool> notificationsLost { false };
+    std::atomic<bool> notificationsLost { false }, faultsWaiting { false };
     std::atomic<int64_t> grownDelay { 0 };   // the block size and the delay in one, 0 while no report waits
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinHostNotifier)

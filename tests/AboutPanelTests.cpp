@@ -1,6 +1,7 @@
 #include "editor/AboutPatch.h"
 #include "editor/AboutTarvelin.h"
 #include "LookAndFeelFixture.h"
+#include "TemporaryFolder.h"
 #include "TarvelinEnvironment.h"
 
 #include "BinaryData.h"
@@ -150,9 +151,7 @@ namespace
             return TarvelinEnvironment::build (module, folder.getChildFile ("missing.so"));
         }
 
-        // Unique, since test programs run side by side.
-        const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("tarvelin-about-" + juce::Uuid().toString()) };
+        const juce::File folder { makeTemporaryFolder ("tarvelin-about") };
     };
 }
 

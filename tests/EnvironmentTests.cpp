@@ -1,4 +1,5 @@
 #include "TarvelinEnvironment.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,12 @@ namespace
         {
             const auto file = folder.getChildFile (relativePath);
             file.getParentDirectory().createDirectory();
-            std::ofstream (file.getFullPathName().toStdString(), std::ios::binary) << content;
+            std::ofstream stream (file.getFullPathName().toStdString(), std::ios::binary);
+            stream << content;
+            stream.close();
+
+            // A file left short would read as another configuration.
+            EXPECT_TRUE (stream) << "can't write " << file.getFullPathName();
         }
 
         TarvelinEnvironment buildWithConfiguration (const std::string& content,
@@ -67,9 +73,7 @@ namespace
             return folder.getFullPathName().toStdString();
         }
 
-        // Unique, since test programs run side by side.
-        juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("tarvelin-environment-" + juce::Uuid().toString()) };
+        juce::File folder { makeTemporaryFolder ("tarvelin-environment") };
     };
 
     const std::string completeHeader = "code Abcd\ntype effect\ncompatibility 1.0.0\n";
@@ -107,6 +111,17 @@ TEST_F (EnvironmentFolder, AConfigurationThatCantBeOpenedIsReportedAndDefaultsAr
     EXPECT_EQ (environment.errors, withLastChecks ({ "can't open the stream \"" + path() + "/\"" }));
     EXPECT_EQ (environment.programs, std::vector<std::string> { "Default" });
     EXPECT_EQ (environment.buses, (Buses { { 2, 2 } }));
+}
+
+// A file whose size reads as 0 and whose reading fails: no empty configuration.
+TEST_F (EnvironmentFolder, AConfigurationThatCantBeReadIsReportedAndNotTakenAsEmpty)
+{
+    ASSERT_TRUE (juce::File ("/proc/self/mem").createSymbolicLink (folder.getChildFile ("Echo.txt"), false));
+
+    const auto environment = TarvelinEnvironment::build (makeModule ("Echo.so"), missing());
+
+    EXPECT_FALSE (environment.valid);
+    EXPECT_EQ (environment.errors, withLastChecks ({ "can't read the configuration file \"" + path() + "/Echo.txt\": Input/output error" }));
 }
 
 TEST_F (EnvironmentFolder, WithoutAConfigurationBothPlacesAreReportedAndNothingIsAdded)

@@ -4,6 +4,7 @@
 #include <OfflineRenderer.h>
 #include <PluginBundle.h>
 
+#include "TemporaryFolder.h"
 #include "sanitizers/ModuleLeakCheck.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,5 @@ protected:
         return false;
     }
 
-    // Named uniquely: CTest runs the cases in parallel processes.
-    const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getChildFile ("tarvelin-module-test-" + juce::Uuid().toString()) };
+    const juce::File folder { makeTemporaryFolder ("tarvelin-module-test") };
 };

@@ -78,7 +78,7 @@ TEST_F (ModuleFixture, WhatTheHostGaveBeforeTheFirstPreparationSurvivesTheRate)
 
     EXPECT_EQ (instance.getParameters()[0]->getValue(), 0.75f);
     EXPECT_EQ (lastLineStartingWith (*plugin, "rate: "), "rate: 48000");
-    EXPECT_EQ (countConsoleLines (*plugin, "load: 0.25"), 2);    // the patch as opened, then as opened again
+    EXPECT_EQ (countConsoleLines (*plugin, "load: 0.25"), 2);    // the state given to the patch as opened, then as opened again
 }
 
 // Later rates reach the running patch: it is not opened again.
@@ -89,7 +89,7 @@ TEST_F (ModuleFixture, OnlyTheFirstPreparationOpensThePatchAgain)
     plugin->playSilentBlock (48000.0);
     plugin->playSilentBlock (96000.0);
 
-    EXPECT_EQ (countConsoleLines (*plugin, "rate: 44100"), 1);
+    EXPECT_EQ (countConsoleLines (*plugin, "rate: 44100"), 0);   // the first opening's load messages are forgotten
     EXPECT_EQ (countConsoleLines (*plugin, "rate: 48000"), 1);
     EXPECT_EQ (countConsoleLines (*plugin, "rate: 96000"), 0);
 }

@@ -1,4 +1,9 @@
+#include "NamedCases.h"
 #include "ProcessorFixture.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -267,6 +272,47 @@ TEST_F (Construction, WithItsEditorOpenThePatchKeepsTheRateItWasOpenedAt)
     EXPECT_EQ (takePrinted(), (std::vector<std::string> { "tarvelin the patch keeps the sample rate it was opened at, 44100 Hz: "
                                                            "its editor was open when the host first prepared it at 48000 Hz" }));
 }
+
+// Opened again at the host's rate, the patch's load messages show once, as
+// that rate gives them; what the console held before the opening stays, and
+// a console cleared since loses nothing more.
+struct ReopeningCase
+{
+    std::string name;
+    bool clearedBeforePreparing;
+    std::vector<std::string> texts;   // errors and printed lines
+};
+
+void PrintTo (const ReopeningCase& c, std::ostream* os) { *os << c.name; }
+
+class Reopening : public ProcessorFixture, public testing::WithParamInterface<ReopeningCase> {};
+
+TEST_P (Reopening, ShowsTheLoadMessagesOnce)
+{
+    auto& p = load ("nonsense\n", "LoadMessages.pd");
+
+    if (GetParam().clearedBeforePreparing)
+        takeConsole();
+
+    p.prepareToPlay (48000, 64);
+    std::vector<std::string> texts;
+
+    for (const auto& [level, text] : takeConsole())
+        if (level != Level::all)
+            texts.push_back (text);
+
+    EXPECT_EQ (texts, GetParam().texts);
+}
+
+// LoadMessages.pd fails to create an object at any rate, prints its rate, and
+// "error: 48000" at 48000 Hz and above.
+INSTANTIATE_TEST_SUITE_P (AtTheHostsRate, Reopening, testing::Values (
+    ReopeningCase { "AfterTheConfigurationsMessages", false,
+                    { banner, "tarvelin nonsense unknown option",
+                      "nosuchobject", "... couldn't create", "rate: 48000", "48000" } },
+    ReopeningCase { "InAConsoleClearedSince", true,
+                    { "nosuchobject", "... couldn't create", "rate: 48000", "48000" } }),
+    nameOf<ReopeningCase>);
 
 // Without its patch the plug-in still runs: silence out, the engine's complaint in the console.
 TEST_F (Construction, AMissingPatchLeavesAPluginThatPlaysSilence)

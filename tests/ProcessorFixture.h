@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TarvelinAudioProcessor.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -146,8 +147,7 @@ protected:
 
     std::string path() const  { return folder.getFullPathName().toStdString(); }
 
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("tarvelin-processor-" + juce::Uuid().toString()) };
+    juce::File folder { makeTemporaryFolder ("tarvelin-processor") };
     std::optional<TarvelinEnvironment> environment;
     std::unique_ptr<TarvelinAudioProcessor> processor;
 };

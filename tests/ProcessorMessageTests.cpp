@@ -2,10 +2,14 @@
 #include "ProcessorFixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -378,6 +382,146 @@ TEST_F (PatchMessagesInABlock, ValuesThatFindNoRoomGiveWayToTheGestureAndComeBac
     EXPECT_EQ (lastValueHeard (0), 1.0f);
     EXPECT_LT (host.events.size(), (size_t) numValues);
 }
+
+//==============================================================================
+// Hosts do anything when told of a change: here, while the first of two
+// plug-ins tells of its gesture or of its new latency, the host deletes one of
+// them or makes another. JUCE holds a parameter's lock while it tells of its
+// gestures and values, so a host can only delete that parameter's plug-in
+// there from another thread; it tells of a latency under no lock.
+namespace
+{
+    enum class Told { gesture, latency };
+
+    // Runs the host's action when it first hears of what it waits for.
+    class ActingHost : public HostRecorder
+    {
+    public:
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* p, int index) override
+        {
+            HostRecorder::audioProcessorParameterChangeGestureBegin (p, index);
+
+            if (actOn == Told::gesture)
+                act();
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (actOn == Told::latency && details.latencyChanged)
+                act();
+        }
+
+        Told actOn = Told::gesture;
+        std::function<void()> action;
+
+    private:
+        void act()
+        {
+            if (auto once = std::exchange (action, nullptr))
+                once();
+        }
+    };
+
+    class HostCallbacks;
+
+    struct HostCallbackCase
+    {
+        std::string name;
+        Told actOn;
+        std::function<void (HostCallbacks&)> action;
+        size_t eventsHeardByFirst, eventsHeardBySecond;
+    };
+
+    class HostCallbacks : public PatchMessagesInABlock, public testing::WithParamInterface<HostCallbackCase>
+    {
+    public:
+        /*  Each plug-in opens a gesture, sets a value and ends it inside a
+            block; one of 100 samples and 1 channel also makes the latency grow
+            and leaves a fault for the console, told after the latency.
+        */
+        std::unique_ptr<TarvelinAudioProcessor> makePlugIn (ActingHost& listener, int blockSize = 64, int numChannels = 2)
+        {
+            auto plugIn = std::make_unique<TarvelinAudioProcessor> (*environment);
+            plugIn->addListener (&listener);
+            plugIn->prepareToPlay (48000, 64);
+            playInBlock (*plugIn, { { "change", 1.0f, 1.0f }, { "set", 1.0f, 0.5f }, { "change", 1.0f, 0.0f } },
+                         blockSize, numChannels);
+            return plugIn;
+        }
+
+        void playInBlock (TarvelinAudioProcessor& plugIn, const std::vector<Atoms>& paramMessages,
+                          int blockSize = 64, int numChannels = 2)
+        {
+            for (const auto& atoms : paramMessages)
+                plugIn.sendMessage ("relay", "param", atoms);
+
+            juce::AudioBuffer<float> buffer (numChannels, blockSize);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            plugIn.processBlock (buffer, midi);
+        }
+
+        // One more round of deliveries, seen through a plug-in that stayed: it
+        // would find whatever went and was still told.
+        bool deliverOnceMore()
+        {
+            auto& plugIn = first != nullptr ? *first : *second;
+            auto& host = first != nullptr ? firstHost : secondHost;
+            const auto heard = host.events.size();
+            playInBlock (plugIn, { { "set", 1.0f, 0.25f } });
+            dispatchUntil ([&] { return host.events.size() > heard; });
+            return host.events.size() == heard + 1;
+        }
+
+        ActingHost firstHost, secondHost, thirdHost;
+        std::unique_ptr<TarvelinAudioProcessor> first, second, third;
+        std::thread deleting;
+        std::atomic<bool> deleted { false };
+    };
+
+    void PrintTo (const HostCallbackCase& c, std::ostream* os) { *os << c.name; }
+}
+
+// Whatever goes is told nothing more, the others are told all; nothing waits forever.
+TEST_P (HostCallbacks, MayDeleteOrMakePlugInsWhileTold)
+{
+    const bool byLatency = GetParam().actOn == Told::latency;
+    first = makePlugIn (firstHost, byLatency ? 100 : 64, byLatency ? 1 : 2);
+    second = makePlugIn (secondHost);
+    firstHost.actOn = GetParam().actOn;
+    firstHost.action = [this] { GetParam().action (*this); };
+
+    dispatchUntil ([this]
+    {
+        return firstHost.action == nullptr
+            && firstHost.events.size() >= GetParam().eventsHeardByFirst
+            && secondHost.events.size() >= GetParam().eventsHeardBySecond
+            && (! deleting.joinable() || deleted);
+    });
+
+    if (deleting.joinable())
+        deleting.join();
+
+    EXPECT_EQ (firstHost.action, nullptr) << "the host was never told";
+    EXPECT_EQ (firstHost.events.size(), GetParam().eventsHeardByFirst);
+    EXPECT_EQ (secondHost.events.size(), GetParam().eventsHeardBySecond);
+    EXPECT_TRUE (deliverOnceMore());
+}
+
+INSTANTIATE_TEST_SUITE_P (Host, HostCallbacks, testing::Values (
+    HostCallbackCase { "DeletingTheOther", Told::gesture, [] (HostCallbacks& t) { t.second.reset(); }, 3, 0 },
+    HostCallbackCase { "DeletingTheOneToldOfItsLatency", Told::latency, [] (HostCallbacks& t) { t.first.reset(); }, 3, 3 },
+    HostCallbackCase { "DeletingTheOneToldFromAnotherThread", Told::gesture,
+                       [] (HostCallbacks& t)
+                       {
+                           t.deleting = std::thread ([&t, doomed = std::move (t.first)]() mutable
+                           {
+                               doomed.reset();
+                               t.deleted = true;
+                           });
+                       }, 3, 3 },
+    HostCallbackCase { "MakingAThird", Told::gesture, [] (HostCallbacks& t) { t.third = t.makePlugIn (t.thirdHost); }, 3, 3 }),
+    nameOf<HostCallbackCase>);
 
 //==============================================================================
 // A series of "param change" messages: the errors and the gestures the host sees.

@@ -1,6 +1,7 @@
 // The audio thread must not touch the heap once it runs: every call of the
 // allocator that it makes inside processBlock is counted.
 
+#include "EditorEvents.h"
 #include "HeapLog.h"
 #include "HostBlockPlayer.h"
 #include "LockLog.h"
@@ -10,7 +11,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 /*  Realtime.pd plays an oscillator at the level of parameter 1 over its input,
     echoes each note an octave up and sends parameter 1, the tempo and the
@@ -156,6 +160,76 @@ TEST_F (RealtimeFixture, SwitchingBypassWithALatencyAllocatesNothingOnceRunning)
     EXPECT_EQ (heap.getNumReleases(), 0);
     EXPECT_EQ (takeErrors(), std::vector<std::string>());
 }
+
+//==============================================================================
+// What a block finds wrong in the host's calls is raised there and told in
+// the console off the audio thread, which allocates nothing for it.
+struct BlockFaultCase
+{
+    std::string name;
+    int numChannels;      // of the faulty block, for a plug-in of 2 in and 2 out
+    int numNotes;         // all at one sample
+    int noteSample;
+    bool released;        // the block comes after releaseResources()
+    std::string error;
+};
+
+void PrintTo (const BlockFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class BlockFaults : public RealtimeFixture, public testing::WithParamInterface<BlockFaultCase>
+{
+protected:
+    const juce::ScopedJuceInitialiser_GUI messageThread;
+};
+
+TEST_P (BlockFaults, AreToldOffTheAudioThreadWhichAllocatesNothing)
+{
+    const auto& faulty = GetParam();
+    auto& p = load ("midiin 1\nparam -name Gain -default 0.5\nparam -name Mode -list a/b\n", "Realtime.pd");
+    p.prepareToPlay (48000, 64);
+    player = std::make_unique<HostBlockPlayer> (p, 64);
+
+    for (int block = 0; block < warmUpBlocks; ++block)
+        player->playBlock();
+
+    if (faulty.released)
+        p.releaseResources();
+
+    juce::AudioBuffer<float> buffer (faulty.numChannels, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < faulty.numNotes; ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), faulty.noteSample);
+
+    takeConsole();
+    HeapLog heap;
+
+    {
+        const juce::ScopedLock lock (p.getCallbackLock());
+        heap.startWatching();
+        p.processBlock (buffer, midi);
+        heap.stopWatching();
+    }
+
+    EXPECT_EQ (heap.getNumAllocations(), 0);
+    EXPECT_EQ (heap.getNumReleases(), 0);
+    EXPECT_EQ (p.getNumberOfMessages (TarvelinConsoleLevel::error), 0u) << "told on the audio thread";
+    EXPECT_TRUE (runUntil ([&p] { return p.getNumberOfMessages (TarvelinConsoleLevel::error) > 0; }));
+    EXPECT_EQ (takeErrors(), std::vector<std::string> { faulty.error });
+}
+
+INSTANTIATE_TEST_SUITE_P (Host, BlockFaults, testing::Values (
+    BlockFaultCase { "MisplacedMidi", 2, 1, -5, false,
+                     "tarvelin MIDI event at sample -5 of a block of 64 samples: it is played at sample 0." },
+    BlockFaultCase { "FullMidiStore", 2, pd::MidiScheduler::storeCapacity + 100, 32, false,
+                     "tarvelin more than 4096 MIDI events wait for their ticks: the oldest reach the patch early." },
+    BlockFaultCase { "MissingChannels", 1, 0, 0, false,
+                     "tarvelin audio block of 1 channels for 2 input and 2 output channels: "
+                     "the missing inputs are silent and the missing outputs are lost." },
+    BlockFaultCase { "Unprepared", 2, 0, 0, true,
+                     "tarvelin audio block before prepareToPlay: the output is silent until the host prepares the plug-in." }),
+    nameOf<BlockFaultCase>);
 
 //==============================================================================
 // The counting sees what a patch allocates, through the plug-in or inside the engine.
