@@ -175,9 +175,14 @@ std::string TarvelinEditorKeyManager::getKeyName (int keyCode, juce::juce_wchar 
     if (const auto* key = findNamedKey (keyCode))
         return key->name;
 
+    // A control character (a letter with control held) is no text: JUCE on
+    // Windows gives none for it, and the name is the same everywhere.
+    if (character < ' ')
+        return std::string (1, '\0');
+
     const auto lowByte = static_cast<char> (character & 0xff);
 
-    if (character != 0 && lowByte == 0)
+    if (lowByte == 0)
         return "?";
 
     return std::string (1, lowByte);

@@ -46,7 +46,7 @@ public:
 
     /** The name the patch gets: a cursor or editing key's own name, else the
         character's low byte ("?" when only that byte is zero, a zero byte for
-        a key without a character).
+        a key without a character or with a control character).
     */
     static std::string getKeyName (int keyCode, juce::juce_wchar character);
 

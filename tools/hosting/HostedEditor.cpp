@@ -53,23 +53,32 @@ juce::Point<int> HostedEditor::getScreenPosition (juce::Point<int> editorPositio
 
 // The host's window holds the window that the module's own is embedded in. Until
 // both cover the host's, a window that shows may still be clipped by its parent.
+DisplayConnection::WindowId HostedEditor::findModuleWindow (const DisplayConnection& display) const
+{
+    const auto size = display.getScreenBounds (getWindowId());
+    const auto coversTheHost = [&] (DisplayConnection::WindowId inner) { return display.getScreenBounds (inner) == size; };
+
+    for (const auto embedding : display.findShownChildren (getWindowId()))
+        if (coversTheHost (embedding))
+            for (const auto module : display.findShownChildren (embedding))
+                if (coversTheHost (module))
+                    return module;
+
+    return 0;
+}
+
 bool HostedEditor::waitUntilShown (const DisplayConnection& display, int timeoutMs) const
 {
-    const auto isModuleWindowShown = [&]
+    return isOpen() && DisplayConnection::runUntil ([&] { return findModuleWindow (display) != 0; }, timeoutMs);
+}
+
+bool HostedEditor::giveKeyboardFocus (DisplayConnection& display, int timeoutMs) const
+{
+    return DisplayConnection::runUntil ([&]
     {
-        const auto size = display.getScreenBounds (getWindowId());
-        const auto coversTheHost = [&] (DisplayConnection::WindowId inner) { return display.getScreenBounds (inner) == size; };
-
-        for (const auto embedding : display.findShownChildren (getWindowId()))
-            if (coversTheHost (embedding))
-                for (const auto module : display.findShownChildren (embedding))
-                    if (coversTheHost (module))
-                        return true;
-
-        return false;
-    };
-
-    return isOpen() && DisplayConnection::runUntil (isModuleWindowShown, timeoutMs);
+        const auto module = findModuleWindow (display);
+        return module != 0 && display.giveKeyboardFocus (module);
+    }, timeoutMs);
 }
 
 DisplayConnection::WindowId HostedEditor::openConsole (DisplayConnection& display, int timeoutMs) const
