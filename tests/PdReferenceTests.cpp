@@ -90,7 +90,7 @@ namespace
     {
         EXPECT_NEAR (actual.left, expected.left, tolerance) << what;
         EXPECT_NEAR (actual.top, expected.top, tolerance) << what;
-        EXPECT_NEAR (actual.right, expected.right, tolerance + 3) << what;   // Pd's labels are bold
+        EXPECT_NEAR (actual.right, expected.right, tolerance + 3) << what;   // Tk gives each glyph a whole pixel's advance
         EXPECT_NEAR (actual.bottom, expected.bottom, tolerance) << what;
     }
 }

@@ -11,9 +11,12 @@ namespace
 {
     constexpr auto commandName = "snapshot";
 
+    // Written before the windows close: under Wine, JUCE may crash closing them
+    // after a failure, and the reason would be lost.
     [[noreturn]] void failToShow (const juce::String& message)
     {
-        juce::ConsoleApplication::fail ("tarvelin: " + message);
+        std::cerr << "tarvelin: " << message << std::endl;
+        juce::ConsoleApplication::fail ({});
         std::abort(); // fail() always throws
     }
 }
@@ -99,6 +102,9 @@ void SnapshotCommand::run (const DisplayServer* display, const juce::ArgumentLis
 void SnapshotCommand::typeKeys (HostedPlugin& plugin, const HostedEditor& editor, DisplayConnection& connection,
                                 const juce::String& keys)
 {
+    // Once the editor holds still, the system has answered its showing.
+    connection.waitForStillPicture (editor.getWindowId());
+
     if (! editor.giveKeyboardFocus (connection))
         failToShow ("the module's editor window didn't take the keyboard");
 

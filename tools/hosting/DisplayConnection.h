@@ -60,10 +60,11 @@ public:
     /** Moves the pointer a pixel aside and back. */
     void nudgePointer();
 
-    /** Gives the window the keyboard, as a click would; false when the system
-        doesn't say it has it.
-    */
-    bool giveKeyboardFocus (WindowId window);
+    /** Asks the system to give the window the keyboard, as a click would. */
+    void giveKeyboardFocus (WindowId window);
+
+    /** True when the system sends the keyboard's events to the window. */
+    bool hasKeyboardFocus (WindowId window) const;
 
     /** A key by its X key symbol's name ("a", "Left", "Shift_L", "F1"); false
         when the name is not one of the keyboard's. A key held doesn't repeat.

@@ -214,10 +214,14 @@ void DisplayConnection::sendButton (bool down)
     sendMouse (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
 }
 
-bool DisplayConnection::giveKeyboardFocus (WindowId window)
+void DisplayConnection::giveKeyboardFocus (WindowId window)
 {
     SetForegroundWindow (GetAncestor (toHandle (window), GA_ROOT));
     SetFocus (toHandle (window));
+}
+
+bool DisplayConnection::hasKeyboardFocus (WindowId window) const
+{
     return GetFocus() == toHandle (window);
 }
 

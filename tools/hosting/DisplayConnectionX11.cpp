@@ -170,13 +170,18 @@ void DisplayConnection::sendButton (bool down)
     XFlush (x);
 }
 
-bool DisplayConnection::giveKeyboardFocus (WindowId window)
+void DisplayConnection::giveKeyboardFocus (WindowId window)
 {
     auto* x = static_cast<Display*> (display);
     XSetInputFocus (x, window, RevertToParent, CurrentTime);
+    XFlush (x);
+}
+
+bool DisplayConnection::hasKeyboardFocus (WindowId window) const
+{
     Window focus = 0;
     int revertTo = 0;
-    XGetInputFocus (x, &focus, &revertTo);
+    XGetInputFocus (static_cast<Display*> (display), &focus, &revertTo);
     return focus == window;
 }
 

@@ -72,13 +72,29 @@ bool HostedEditor::waitUntilShown (const DisplayConnection& display, int timeout
     return isOpen() && DisplayConnection::runUntil ([&] { return findModuleWindow (display) != 0; }, timeoutMs);
 }
 
+// The system's answers to the window's activation may move the keyboard
+// elsewhere in the loop's next turns (Wine gives it to the host's top-level
+// window): it is given again until it stays for a number of turns.
 bool HostedEditor::giveKeyboardFocus (DisplayConnection& display, int timeoutMs) const
 {
-    return DisplayConnection::runUntil ([&]
+    constexpr int heldForTurns = 10;
+    int heldTurns = 0;
+
+    const auto isHeld = [&]
     {
         const auto module = findModuleWindow (display);
-        return module != 0 && display.giveKeyboardFocus (module);
-    }, timeoutMs);
+        heldTurns = module != 0 && display.hasKeyboardFocus (module) ? heldTurns + 1 : 0;
+        return heldTurns >= heldForTurns;
+    };
+
+    const auto giveAgain = [&]
+    {
+        if (const auto module = findModuleWindow (display); module != 0 && ! display.hasKeyboardFocus (module))
+            display.giveKeyboardFocus (module);
+    };
+
+    giveAgain();
+    return DisplayConnection::runUntil (isHeld, timeoutMs, giveAgain);
 }
 
 DisplayConnection::WindowId HostedEditor::openConsole (DisplayConnection& display, int timeoutMs) const
