@@ -208,6 +208,8 @@ type_key_table() {
     mkdir -p "$work/$platform/pictures"
     check_with "$tool" "$platform" keys snapshot bundles/Keys.vst3 pictures/Keys.png \
         --keys "$(paste -sd, "$work/$platform/sources/Keys.keys")"
+    # Wine's own processes say so when the display stops after the run.
+    sed -i '/^X connection to .* broken (explicit kill or server shutdown)\.$/d' "$work/$platform/results/keys.warnings"
 }
 
 # WIDTH x HEIGHT from the PNG header (big-endian, after the signature and "IHDR").
