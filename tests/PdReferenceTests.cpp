@@ -57,6 +57,16 @@ namespace
             return found;
         }
 
+        // How many pixels of the box are dark in one picture and not in the other.
+        int countDarkDifferences (const Area& other, int x0, int y0, int x1, int y1) const
+        {
+            int differences = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    differences += isDark (at (x, y)) != isDark (other.at (x, y)) ? 1 : 0;
+            return differences;
+        }
+
         std::set<int> darkAlongRow (int y, int x0, int x1) const     { return darkAlong (true, y, x0, x1); }
         std::set<int> darkAlongColumn (int x, int y0, int y1) const  { return darkAlong (false, x, y0, y1); }
     };
@@ -79,11 +89,14 @@ namespace
         return std::nullopt;
     }
 
-    // Both labels, the knob and the array: Pd has drawn what is compared.
+    // Both labels, the knobs, the toggle's cross, the radio's cell and the
+    // array: Pd has drawn what is compared.
     bool showsEverything (const Area& area)
     {
         return area.find (isRed, 0, 0, 100, 60).right >= 0 && area.find (isBlue, 0, 50, 100, 90).right >= 0
-            && ! area.darkAlongRow (86, 30, 140).empty() && ! area.darkAlongColumn (200, 191, 239).empty();
+            && ! area.darkAlongRow (86, 30, 140).empty() && ! area.darkAlongColumn (200, 191, 239).empty()
+            && ! area.darkAlongRow (27, 113, 123).empty() && ! area.darkAlongRow (137, 123, 133).empty()
+            && ! area.darkAlongColumn (207, 62, 158).empty();
     }
 
     void expectNear (const Box& actual, const Box& expected, int tolerance, const char* what)
@@ -177,6 +190,14 @@ TEST_F (PdReference, TheEditorDrawsThePatchWherePdDoes)
     // The meter at 0 dB with its peak at -10 dB: the same colours down its middle.
     for (int y = 37; y < 162; ++y)
         EXPECT_EQ (ours.at (256, y), theirs->at (256, y)) << "meter row " << y;
+
+    // The toggle, on with its nonzero value, shows its cross, and the radio its
+    // third button, each with the inlet and outlet of an object without send
+    // and receive names; the vertical slider its knob for its saved value. Tk
+    // ends the cross's arms a pixel short.
+    EXPECT_LE (ours.countDarkDifferences (*theirs, 110, 20, 126, 36), 12) << "toggle";
+    EXPECT_LE (ours.countDarkDifferences (*theirs, 120, 100, 136, 146), 4) << "radio";
+    EXPECT_EQ (ours.darkAlongColumn (207, 61, 159), theirs->darkAlongColumn (207, 61, 159)) << "vertical slider";
 
     // The array's polygon, down its graph's columns: Tk's line of one pixel
     // takes one or two on the slopes, so its middle is compared.

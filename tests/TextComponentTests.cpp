@@ -624,8 +624,10 @@ TEST_F (TextComponents, TheNumberBoxShowsItsTriangleCutCornerAndText)
     EXPECT_TRUE (isOutline (image.getPixelAt (w - 1, h / 2)));
     EXPECT_TRUE (isOutline (image.getPixelAt (w / 2, h - 1)));
     EXPECT_TRUE (isOutline (image.getPixelAt (w / 2, 0)));
-    EXPECT_TRUE (isReddish (image.getPixelAt (2, 2)));                        // the triangle's two sides
-    EXPECT_TRUE (isReddish (image.getPixelAt (2, h - 3)));
+    EXPECT_TRUE (isReddish (image.getPixelAt (4, 4)));                        // the triangle's two sides,
+    EXPECT_TRUE (isReddish (image.getPixelAt (4, h - 5)));                    // clear of the inlet and outlet
+    EXPECT_EQ (image.getPixelAt (1, 1), juce::Colours::black);                // which it has, without names
+    EXPECT_EQ (image.getPixelAt (1, h - 2), juce::Colours::black);
     EXPECT_TRUE (isReddish (image.getPixelAt (h / 2 - 1, h / 2 - 1)));
     EXPECT_EQ (image.getPixelAt (2, h / 2), background);                      // inside it, the background
     EXPECT_EQ (image.getPixelAt (w - 3, h - 3), background);

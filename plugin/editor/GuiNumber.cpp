@@ -25,4 +25,5 @@ void GuiNumber::paint (juce::Graphics& g)
     g.drawLine (0.0f, h, tip, tip, 1.0f);
 
     strokeBox (g);
+    paintIolets (g);
 }
