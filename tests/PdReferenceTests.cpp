@@ -199,6 +199,12 @@ TEST_F (PdReference, TheEditorDrawsThePatchWherePdDoes)
     EXPECT_LE (ours.countDarkDifferences (*theirs, 120, 100, 136, 146), 4) << "radio";
     EXPECT_EQ (ours.darkAlongColumn (207, 61, 159), theirs->darkAlongColumn (207, 61, 159)) << "vertical slider";
 
+    // An atom box's label below it; the number box's triangle and value; the
+    // meter's scale beside it, whose marks Tk sets up to 2 pixels higher.
+    expectNear (ours.find (isDark, 35, 122, 110, 145), theirs->find (isDark, 35, 122, 110, 145), 1, "below");
+    expectNear (ours.find (isDark, 252, 201, 300, 214), theirs->find (isDark, 252, 201, 300, 214), 1, "number box");
+    expectNear (ours.find (isDark, 268, 30, 300, 170), theirs->find (isDark, 268, 30, 300, 170), 2, "meter scale");
+
     // The array's polygon, down its graph's columns: Tk's line of one pixel
     // takes one or two on the slopes, so its middle is compared.
     const auto middle = [] (const std::set<int>& rows)
