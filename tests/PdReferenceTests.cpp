@@ -90,13 +90,14 @@ namespace
     }
 
     // Both labels, the knobs, the toggle's cross, the radio's cell and the
-    // array: Pd has drawn what is compared.
+    // arrays: Pd has drawn what is compared.
     bool showsEverything (const Area& area)
     {
         return area.find (isRed, 0, 0, 100, 60).right >= 0 && area.find (isBlue, 0, 50, 100, 90).right >= 0
             && ! area.darkAlongRow (86, 30, 140).empty() && ! area.darkAlongColumn (200, 191, 239).empty()
             && ! area.darkAlongRow (27, 113, 123).empty() && ! area.darkAlongRow (137, 123, 133).empty()
-            && ! area.darkAlongColumn (207, 62, 158).empty();
+            && ! area.darkAlongColumn (207, 62, 158).empty() && ! area.darkAlongColumn (66, 23, 52).empty()
+            && ! area.darkAlongColumn (280, 169, 190).empty();
     }
 
     void expectNear (const Box& actual, const Box& expected, int tolerance, const char* what)
@@ -215,4 +216,14 @@ TEST_F (PdReference, TheEditorDrawsThePatchWherePdDoes)
     for (const auto x : { 180, 190, 200, 215, 225 })
         EXPECT_NEAR (middle (ours.darkAlongColumn (x, 191, 239)), middle (theirs->darkAlongColumn (x, 191, 239)), 1.0)
             << "column " << x;
+
+    // The arrays saved as points (each value a step across its share of the
+    // graph) and as a curve, in graphs that hide their names. JUCE's smooth
+    // curve is lighter than dark on a few columns: chosen ones are compared.
+    for (const auto x : { 60, 66, 72, 78, 84, 90, 96, 102 })
+        EXPECT_EQ (middle (ours.darkAlongColumn (x, 23, 52)), middle (theirs->darkAlongColumn (x, 23, 52))) << "points " << x;
+
+    for (const auto x : { 275, 280, 290, 300, 310 })
+        EXPECT_NEAR (middle (ours.darkAlongColumn (x, 169, 194)), middle (theirs->darkAlongColumn (x, 169, 194)), 0.5)
+            << "curve " << x;
 }
