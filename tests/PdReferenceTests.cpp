@@ -200,6 +200,12 @@ TEST_F (PdReference, TheEditorDrawsThePatchWherePdDoes)
     EXPECT_LE (ours.countDarkDifferences (*theirs, 120, 100, 136, 146), 4) << "radio";
     EXPECT_EQ (ours.darkAlongColumn (207, 61, 159), theirs->darkAlongColumn (207, 61, 159)) << "vertical slider";
 
+    // The atom boxes, without receive names, show their inlets.
+    for (const auto corner : { juce::Point<int> (19, 149), juce::Point<int> (149, 149), juce::Point<int> (19, 199),
+                               juce::Point<int> (39, 109) })
+        EXPECT_LE (ours.countDarkDifferences (*theirs, corner.x, corner.y, corner.x + 10, corner.y + 4), 1)
+            << "atom box inlet at " << corner.x << ", " << corner.y;
+
     // An atom box's label below it; the number box's triangle and value; the
     // meter's scale beside it, whose marks Tk sets up to 2 pixels higher.
     expectNear (ours.find (isDark, 35, 122, 110, 145), theirs->find (isDark, 35, 122, 110, 145), 1, "below");

@@ -25,5 +25,4 @@ void GuiNumber::paint (juce::Graphics& g)
     g.drawLine (0.0f, h, tip, tip, 1.0f);
 
     strokeBox (g);
-    paintIolets (g);
 }

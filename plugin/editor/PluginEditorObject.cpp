@@ -61,12 +61,7 @@ std::unique_ptr<PluginEditorObject> PluginEditorObject::createTyped (TarvelinEdi
 void PluginEditorObject::update()
 {
     gui.refresh();
-
-    if (const auto currentIolets = gui.getIolets(); currentIolets != iolets)
-    {
-        iolets = currentIolets;
-        repaint();
-    }
+    updateIolets();
 
     if (edited)
         return;
@@ -77,6 +72,15 @@ void PluginEditorObject::update()
     if (current != value)
     {
         value = current;
+        repaint();
+    }
+}
+
+void PluginEditorObject::updateIolets()
+{
+    if (const auto current = gui.getIolets(); current != iolets)
+    {
+        iolets = current;
         repaint();
     }
 }

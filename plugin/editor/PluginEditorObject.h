@@ -51,9 +51,12 @@ protected:
     void sendValue (float newValue);
 
     /** The object's inlet and outlet as Pd draws them, last, over the
-        frame's left corners; the IEM components show them.
+        frame's left corners; the IEM components and the atom boxes show them.
     */
     void paintIolets (juce::Graphics& g) const;
+
+    /** Repaints when the object gained or lost its inlet or outlet; after a refresh. */
+    void updateIolets();
 
     PublishedGui gui;
     std::atomic<bool> edited { false };

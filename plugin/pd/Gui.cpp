@@ -10,6 +10,7 @@
 extern "C"
 {
 #include <g_all_guis.h>
+#include <m_imp.h>
 }
 
 namespace pd
@@ -399,8 +400,9 @@ namespace
                 const auto& flags = as<t_iemgui> (object).x_fsf;
                 return { flags.x_rcv_able == 0, flags.x_snd_able == 0 };
             }
-            case Type::Invalid: case Type::Panel: case Type::VuMeter: case Type::Comment: case Type::AtomNumber:
-            case Type::AtomSymbol: case Type::Graph: case Type::AtomList:
+            case Type::AtomNumber: case Type::AtomSymbol: case Type::AtomList:
+                return { obj_ninlets (&object) > 0, obj_noutlets (&object) > 0 };
+            case Type::Invalid: case Type::Panel: case Type::VuMeter: case Type::Comment: case Type::Graph:
                 break;
         }
 

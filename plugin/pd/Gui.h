@@ -97,8 +97,8 @@ public:
     static constexpr int ledCount = 40;
 
     /** The inlet and outlet Pd draws on an object's left corners: an IEM
-        object of one inlet and one outlet has the inlet while it has no
-        receive name, the outlet while it has no send name.
+        object of one inlet and one outlet, or an atom box, has the inlet
+        while it has no receive name, the outlet while it has no send name.
     */
     struct Iolets
     {
