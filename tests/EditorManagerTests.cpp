@@ -299,7 +299,9 @@ INSTANTIATE_TEST_SUITE_P (Characters, KeyNames, testing::Values (
     KeyNameCase { '1', '!', "!" },
     KeyNameCase { 0x20ac, 0x20ac, "\xac" },
     KeyNameCase { 0x100, 0x100, "?" },
-    KeyNameCase { Keys::F1Key, 0, std::string (1, '\0') }));
+    KeyNameCase { Keys::F1Key, 0, std::string (1, '\0') },
+    KeyNameCase { 'a', 1, std::string (1, '\0') },    // control and A on Linux, as on Windows: no text
+    KeyNameCase { 'A', 0, std::string (1, '\0') }));
 
 //==============================================================================
 // The numbers are the same on every platform, whatever JUCE's codes are.

@@ -391,11 +391,14 @@ protected:
             && isMostlyForeground (image, high, low) && isMostlyForeground (image, low, high);
     }
 
+    // Within the frame, but for the inlet and outlet on its left corners.
     static bool showsNothing (const juce::Image& image)
     {
+        const auto isIolet = [&image] (int x, int y) { return x < 8 && (y < 3 || y >= image.getHeight() - 3); };
+
         for (int y = 1; y < image.getHeight() - 1; ++y)
             for (int x = 1; x < image.getWidth() - 1; ++x)
-                if (image.getPixelAt (x, y) != background)
+                if (! isIolet (x, y) && image.getPixelAt (x, y) != background)
                     return false;
 
         return true;
@@ -717,13 +720,15 @@ TEST_P (RadioMarks, ShowTheSelectedButton)
     EXPECT_EQ (markedButtons (image, c.object, buttonsOf (c.object)), std::set<int> { (int) c.held });
 }
 
-// Buttons of 15.125 pixels across and of 15.25 down; the mark is 3 pixels in.
+// Buttons of 15 pixels, as in Pd (the component has a pixel more, for the
+// frame); the mark is a quarter of the button in, in whole pixels: 3, and
+// 10 pixels wide, as Pd fills it.
 INSTANTIATE_TEST_SUITE_P (Values, RadioMarks, testing::Values (
-    RadioMark { radioHorizontal, 0.0f, 3, 11 },
-    RadioMark { radioHorizontal, 2.0f, 34, 41 },
-    RadioMark { radioHorizontal, 7.0f, 109, 117 },
-    RadioMark { radioVertical, 0.0f, 3, 11 },
-    RadioMark { radioVertical, 3.0f, 49, 57 }));
+    RadioMark { radioHorizontal, 0.0f, 3, 12 },
+    RadioMark { radioHorizontal, 2.0f, 33, 42 },
+    RadioMark { radioHorizontal, 7.0f, 108, 117 },
+    RadioMark { radioVertical, 0.0f, 3, 12 },
+    RadioMark { radioVertical, 3.0f, 48, 57 }));
 
 class RadioSeparators : public Radio, public testing::WithParamInterface<Listed> {};
 

@@ -390,6 +390,23 @@ TEST_F (ModuleEditorTest, SnapshotShowsTheParametersSet)
     EXPECT_FALSE (DisplayConnection::isSamePicture (picture, unset));
 }
 
+// The table of keys that the Windows module must answer alike under Wine
+// (tools/wine-checks.sh): every key typed with the display's keyboard and
+// the line the patch prints for each press and release.
+TEST_F (ModuleEditorTest, SnapshotTypesTheKeyTableAndThePatchGetsItsNumbersAndNames)
+{
+    const auto bundle = makeBundle ("Keys", "Keys").getFolder().getFullPathName();
+    const auto keys = juce::StringArray::fromLines (getFixtureFile ("Keys.keys").loadFileAsString().trim()).joinIntoString (",");
+    const auto run = runTool ({ "snapshot", bundle, folder.getChildFile ("keys.png").getFullPathName(), "--keys", keys });
+
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.output.toStdString(), getFixtureFile ("Keys.expected").loadFileAsString().toStdString());
+
+    const auto unknown = runTool ({ "snapshot", bundle, folder.getChildFile ("none.png").getFullPathName(), "--keys", "a,NoSuchKey" });
+    EXPECT_EQ (unknown.exitCode, 1);
+    EXPECT_TRUE (unknown.output.contains ("no key is named \"NoSuchKey\"")) << unknown.output;
+}
+
 TEST_F (ModuleEditorTest, SnapshotRefusesWhatItCantUseWithStatusTwo)
 {
     const auto bundle = makeExampleBundle ("StereoGainPan");
@@ -400,5 +417,6 @@ TEST_F (ModuleEditorTest, SnapshotRefusesWhatItCantUseWithStatusTwo)
     EXPECT_EQ (runTool ({ "snapshot", bundle, out, "--set", "1=99" }).exitCode, 2);
     EXPECT_EQ (runTool ({ "snapshot", bundle, out, "--console" }).exitCode, 2);
     EXPECT_EQ (runTool ({ "snapshot", bundle, out, "--size", "2" }).exitCode, 2);
+    EXPECT_EQ (runTool ({ "snapshot", bundle, out, "--keys" }).exitCode, 2);
     EXPECT_FALSE (folder.getChildFile ("out.png").exists());
 }

@@ -57,6 +57,16 @@ namespace
             return found;
         }
 
+        // How many pixels of the box are dark in one picture and not in the other.
+        int countDarkDifferences (const Area& other, int x0, int y0, int x1, int y1) const
+        {
+            int differences = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    differences += isDark (at (x, y)) != isDark (other.at (x, y)) ? 1 : 0;
+            return differences;
+        }
+
         std::set<int> darkAlongRow (int y, int x0, int x1) const     { return darkAlong (true, y, x0, x1); }
         std::set<int> darkAlongColumn (int x, int y0, int y1) const  { return darkAlong (false, x, y0, y1); }
     };
@@ -79,18 +89,22 @@ namespace
         return std::nullopt;
     }
 
-    // Both labels, the knob and the array: Pd has drawn what is compared.
+    // Both labels, the knobs, the toggle's cross, the radio's cell and the
+    // arrays: Pd has drawn what is compared.
     bool showsEverything (const Area& area)
     {
         return area.find (isRed, 0, 0, 100, 60).right >= 0 && area.find (isBlue, 0, 50, 100, 90).right >= 0
-            && ! area.darkAlongRow (86, 30, 140).empty() && ! area.darkAlongColumn (200, 191, 239).empty();
+            && ! area.darkAlongRow (86, 30, 140).empty() && ! area.darkAlongColumn (200, 191, 239).empty()
+            && ! area.darkAlongRow (27, 113, 123).empty() && ! area.darkAlongRow (137, 123, 133).empty()
+            && ! area.darkAlongColumn (207, 62, 158).empty() && ! area.darkAlongColumn (66, 23, 52).empty()
+            && ! area.darkAlongColumn (280, 169, 190).empty();
     }
 
     void expectNear (const Box& actual, const Box& expected, int tolerance, const char* what)
     {
         EXPECT_NEAR (actual.left, expected.left, tolerance) << what;
         EXPECT_NEAR (actual.top, expected.top, tolerance) << what;
-        EXPECT_NEAR (actual.right, expected.right, tolerance + 3) << what;   // Pd's labels are bold
+        EXPECT_NEAR (actual.right, expected.right, tolerance + 3) << what;   // Tk gives each glyph a whole pixel's advance
         EXPECT_NEAR (actual.bottom, expected.bottom, tolerance) << what;
     }
 }
@@ -178,6 +192,26 @@ TEST_F (PdReference, TheEditorDrawsThePatchWherePdDoes)
     for (int y = 37; y < 162; ++y)
         EXPECT_EQ (ours.at (256, y), theirs->at (256, y)) << "meter row " << y;
 
+    // The toggle, on with its nonzero value, shows its cross, and the radio its
+    // third button, each with the inlet and outlet of an object without send
+    // and receive names; the vertical slider its knob for its saved value. Tk
+    // ends the cross's arms a pixel short.
+    EXPECT_LE (ours.countDarkDifferences (*theirs, 110, 20, 126, 36), 12) << "toggle";
+    EXPECT_LE (ours.countDarkDifferences (*theirs, 120, 100, 136, 146), 4) << "radio";
+    EXPECT_EQ (ours.darkAlongColumn (207, 61, 159), theirs->darkAlongColumn (207, 61, 159)) << "vertical slider";
+
+    // The atom boxes, without receive names, show their inlets.
+    for (const auto corner : { juce::Point<int> (19, 149), juce::Point<int> (149, 149), juce::Point<int> (19, 199),
+                               juce::Point<int> (39, 109) })
+        EXPECT_LE (ours.countDarkDifferences (*theirs, corner.x, corner.y, corner.x + 10, corner.y + 4), 1)
+            << "atom box inlet at " << corner.x << ", " << corner.y;
+
+    // An atom box's label below it; the number box's triangle and value; the
+    // meter's scale beside it, whose marks Tk sets up to 2 pixels higher.
+    expectNear (ours.find (isDark, 35, 122, 110, 145), theirs->find (isDark, 35, 122, 110, 145), 1, "below");
+    expectNear (ours.find (isDark, 252, 201, 300, 214), theirs->find (isDark, 252, 201, 300, 214), 1, "number box");
+    expectNear (ours.find (isDark, 268, 30, 300, 170), theirs->find (isDark, 268, 30, 300, 170), 2, "meter scale");
+
     // The array's polygon, down its graph's columns: Tk's line of one pixel
     // takes one or two on the slopes, so its middle is compared.
     const auto middle = [] (const std::set<int>& rows)
@@ -188,4 +222,14 @@ TEST_F (PdReference, TheEditorDrawsThePatchWherePdDoes)
     for (const auto x : { 180, 190, 200, 215, 225 })
         EXPECT_NEAR (middle (ours.darkAlongColumn (x, 191, 239)), middle (theirs->darkAlongColumn (x, 191, 239)), 1.0)
             << "column " << x;
+
+    // The arrays saved as points (each value a step across its share of the
+    // graph) and as a curve, in graphs that hide their names. JUCE's smooth
+    // curve is lighter than dark on a few columns: chosen ones are compared.
+    for (const auto x : { 60, 66, 72, 78, 84, 90, 96, 102 })
+        EXPECT_EQ (middle (ours.darkAlongColumn (x, 23, 52)), middle (theirs->darkAlongColumn (x, 23, 52))) << "points " << x;
+
+    for (const auto x : { 275, 280, 290, 300, 310 })
+        EXPECT_NEAR (middle (ours.darkAlongColumn (x, 169, 194)), middle (theirs->darkAlongColumn (x, 169, 194)), 0.5)
+            << "curve " << x;
 }

@@ -624,8 +624,10 @@ TEST_F (TextComponents, TheNumberBoxShowsItsTriangleCutCornerAndText)
     EXPECT_TRUE (isOutline (image.getPixelAt (w - 1, h / 2)));
     EXPECT_TRUE (isOutline (image.getPixelAt (w / 2, h - 1)));
     EXPECT_TRUE (isOutline (image.getPixelAt (w / 2, 0)));
-    EXPECT_TRUE (isReddish (image.getPixelAt (2, 2)));                        // the triangle's two sides
-    EXPECT_TRUE (isReddish (image.getPixelAt (2, h - 3)));
+    EXPECT_TRUE (isReddish (image.getPixelAt (4, 4)));                        // the triangle's two sides,
+    EXPECT_TRUE (isReddish (image.getPixelAt (4, h - 5)));                    // clear of the inlet and outlet
+    EXPECT_EQ (image.getPixelAt (1, 1), juce::Colours::black);                // which it has, without names
+    EXPECT_EQ (image.getPixelAt (1, h - 2), juce::Colours::black);
     EXPECT_TRUE (isReddish (image.getPixelAt (h / 2 - 1, h / 2 - 1)));
     EXPECT_EQ (image.getPixelAt (2, h / 2), background);                      // inside it, the background
     EXPECT_EQ (image.getPixelAt (w - 3, h - 3), background);
@@ -643,9 +645,10 @@ TEST_F (TextComponents, AnAtomBoxHasTheCutCornerButNoTriangle)
         EXPECT_EQ (image.getPixelAt (w - 1, 0).getAlpha(), 0) << index;
         EXPECT_TRUE (isOutline (image.getPixelAt (0, h / 2))) << index;
         EXPECT_TRUE (isOutline (image.getPixelAt (w - 1, h - 1))) << index;
-        EXPECT_EQ (image.getPixelAt (1, 1), juce::Colours::white) << index;
-        EXPECT_EQ (image.getPixelAt (2, 2), juce::Colours::white) << index;
-        EXPECT_EQ (image.getPixelAt (1, h - 2), juce::Colours::white) << index;
+        EXPECT_EQ (image.getPixelAt (3, 3), juce::Colours::white) << index;          // no triangle's sides
+        EXPECT_EQ (image.getPixelAt (3, h - 4), juce::Colours::white) << index;
+        EXPECT_EQ (image.getPixelAt (1, 1), juce::Colours::black) << index;          // the inlet and outlet,
+        EXPECT_EQ (image.getPixelAt (1, h - 2), juce::Colours::black) << index;      // as Pd draws them without names
         EXPECT_TRUE (anyPixel (image, label().getBounds(), isDark)) << index;
     }
 }

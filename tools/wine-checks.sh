@@ -46,7 +46,7 @@ prepare_folder() {
     cp "$root"/tests/module/{Through,Transpose,Broken,Synth,MidiTiming}.{pd,txt} "$root"/tests/module/TimingNotes.mid "$folder/sources/"
     cp "$root"/examples/{Keeper,StereoGainPan,TempoDelay,PolySynth}.{pd,txt} "$folder/sources/"
     cp "$root"/examples/TestSignal.wav "$root"/examples/TestNotes.mid "$folder/sources/"
-    cp "$root"/tests/module/WindowAtLoad.{pd,txt} "$folder/sources/"
+    cp "$root"/tests/module/WindowAtLoad.{pd,txt} "$root"/tests/module/Keys.{pd,txt,keys} "$folder/sources/"
     cp -r "$root"/tests/extra "$folder/sources/extra"
 }
 
@@ -57,9 +57,14 @@ prepare_folder() {
 # where it looked for an object's library are left out too: it tries each
 # system's library extensions (.so, .pd_linux... or .dll, .m_amd64).
 check() {
-    local platform=$1 name=$2; shift 2
+    check_with "tool_$1" "$@"
+}
+
+# check_with TOOL PLATFORM NAME ARGUMENTS...: the same with another way of running the tool.
+check_with() {
+    local tool=$1 platform=$2 name=$3; shift 3
     local results="$work/$platform/results" status=0
-    (cd "$work/$platform" && "tool_$platform" "$@") >"$results/$name.stdout" 2>"$results/$name.stderr" || status=$?
+    (cd "$work/$platform" && "$tool" "$@") >"$results/$name.stdout" 2>"$results/$name.stderr" || status=$?
     sed -i -E 's/\r$//; /^  (bundle|module) /d; /^Made /d; /^  All     tried .* and failed$/d' "$results/$name.stdout"
     sed 's/\r$//' "$results/$name.stderr" | tr '\r' '\n' | grep -v '^rendering \[' >"$results/$name.warnings" || true
     rm "$results/$name.stderr"
@@ -79,6 +84,7 @@ make_plugins() {
     done
     make_bundle "$platform" "$module" MixedCASEName12 Through
     make_bundle "$platform" "$module" WindowAtLoad WindowAtLoad
+    make_bundle "$platform" "$module" Keys Keys
 
     # Pd's extra objects and abstractions, a plug-in each (Extra-bob and so on).
     local patch
@@ -195,6 +201,17 @@ take_pictures() {
     } >"$work/$platform/results/snapshot-sizes"
 }
 
+# The table of keys typed into the editor with the system's keyboard input, one
+# process for the whole table: what the patch got for every press and release.
+type_key_table() {
+    local platform=$1 tool=$2
+    mkdir -p "$work/$platform/pictures"
+    check_with "$tool" "$platform" keys snapshot bundles/Keys.vst3 pictures/Keys.png \
+        --keys "$(paste -sd, "$work/$platform/sources/Keys.keys")"
+    # Wine's own processes say so when the display stops after the run.
+    sed -i '/^X connection to .* broken (explicit kill or server shutdown)\.$/d' "$work/$platform/results/keys.warnings"
+}
+
 # WIDTH x HEIGHT from the PNG header (big-endian, after the signature and "IHDR").
 png_size() {
     [ -f "$1" ] || { echo "no $(basename "$1")"; return; }
@@ -232,6 +249,9 @@ compare() {
         name=${file#"$work/linux/"}
         expect_same "$file" "$work/windows/$name" "$name"
     done
+    # The key table's answers, those of the Linux editor's own test.
+    expect_same <(cat "$root/tests/module/Keys.expected"; echo "exit status 0") "$work/linux/results/keys.stdout" \
+        "results/keys.stdout and tests/module/Keys.expected"
     # A restored state saves as it was saved.
     for name in resaved from-other; do
         expect_same "$work/linux/out/saved.state" "$work/linux/out/$name.state" "out/saved.state and out/$name.state"
@@ -270,6 +290,8 @@ run_crossed_state linux windows
 run_crossed_state windows linux
 take_pictures linux tool_linux_on_display
 take_pictures windows tool_windows_on_display
+type_key_table linux tool_linux_on_display
+type_key_table windows tool_windows_on_display
 
 echo "wine-checks: Linux and Windows results"
 compare

@@ -19,10 +19,12 @@ void GuiAtomSymbol::paint (juce::Graphics& g)
 
 void GuiAtomSymbol::update()
 {
+    gui.refresh();
+    updateIolets();
+
     if (edited)
         return;
 
-    gui.refresh();
     const auto symbol = readText();
     if (symbol != lastSymbol)
         showSymbol (symbol);

@@ -55,4 +55,5 @@ void GuiBang::paint (juce::Graphics& g)
     g.setColour (juce::Colours::black);
     g.drawEllipse (disc, 1.0f);
     iem::paintBorder (g, getLocalBounds());
+    paintIolets (g);
 }

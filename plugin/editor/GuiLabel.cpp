@@ -41,8 +41,9 @@ void GuiLabel::paint (juce::Graphics& g)
 }
 
 // Pd gives the em in pixels, as Tk's fonts are sized; a patch may ask for any.
+// Bold, Pd's default font weight on Linux and Windows.
 juce::Font GuiLabel::getFont() const
 {
     constexpr int largest = 512;
-    return getMonospacedFont().withPointHeight ((float) juce::jlimit (1, largest, label.fontSize));
+    return getMonospacedBoldFont().withPointHeight ((float) juce::jlimit (1, largest, label.fontSize));
 }

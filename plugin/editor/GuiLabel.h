@@ -4,7 +4,7 @@
 #include "PublishedGui.h"
 
 /*  The label of one GUI object, drawn where the patch places it, outside the
-    object's own area if need be, in the monospaced font at the label's size.
+    object's own area if need be, in the monospaced bold font at the label's size.
     Clicks pass through it. update follows the patch's changes of the text,
     place, size and colour.
 */

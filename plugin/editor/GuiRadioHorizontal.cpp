@@ -30,6 +30,7 @@ void GuiRadio::paint (juce::Graphics& g)
         g.drawLine (getSeparatorAt (i), 1.0f);
 
     iem::paintBorder (g, getLocalBounds());
+    paintIolets (g);
 }
 
 //==============================================================================
@@ -40,20 +41,21 @@ GuiRadioHorizontal::GuiRadioHorizontal (TarvelinEditorMouseManager& mouseManager
 
 float GuiRadioHorizontal::getCellSize() const noexcept
 {
-    return (float) getWidth() / getNumberOfButtons();
+    return (float) (getWidth() - 1) / getNumberOfButtons();
 }
 
 juce::Rectangle<float> GuiRadioHorizontal::getMarkFor (float selected) const
 {
     const auto cell = getCellSize();
-    return { selected * cell + 3.0f, 3.0f, cell - 6.0f, (float) getHeight() - 6.0f };
+    const auto inset = getMarkInset();
+    return { selected * cell + inset, inset, cell + 1.0f - 2.0f * inset, (float) getHeight() - 2.0f * inset };
 }
 
 // As long as a button is wide, which is the object's height for square buttons.
 juce::Line<float> GuiRadioHorizontal::getSeparatorAt (int index) const
 {
     const auto cell = getCellSize();
-    const auto x = (float) index * cell;
+    const auto x = (float) index * cell + 0.5f;   // on the column of Pd's frame
     return { x, 0.0f, x, cell };
 }
 

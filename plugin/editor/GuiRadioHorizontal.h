@@ -2,6 +2,8 @@
 
 #include "PluginEditorObject.h"
 
+#include <cmath>
+
 /*  What both radios share: a mark on the selected button, separators
     between the buttons, and a click that sends the index of the button
     under the pointer. The orientations only say which way the buttons are
@@ -18,6 +20,12 @@ protected:
 
     /** The range ends at the number of buttons minus 1. */
     float getNumberOfButtons() const noexcept  { return maximum + 1.0f; }
+
+    /** Pd's margin around the mark: a quarter of the square button's side, in
+        whole pixels (the component is a pixel larger than the object, for its
+        frame).
+    */
+    float getMarkInset() const noexcept  { return std::floor ((float) (juce::jmin (getWidth(), getHeight()) - 1) / 4.0f); }
 
 private:
     /** The mark for a value, outside the buttons for a value out of range. */

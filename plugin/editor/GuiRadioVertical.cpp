@@ -7,20 +7,21 @@ GuiRadioVertical::GuiRadioVertical (TarvelinEditorMouseManager& mouseManagerToUs
 
 float GuiRadioVertical::getCellSize() const noexcept
 {
-    return (float) getHeight() / getNumberOfButtons();
+    return (float) (getHeight() - 1) / getNumberOfButtons();
 }
 
 juce::Rectangle<float> GuiRadioVertical::getMarkFor (float selected) const
 {
     const auto cell = getCellSize();
-    return { 3.0f, selected * cell + 3.0f, (float) getWidth() - 6.0f, cell - 6.0f };
+    const auto inset = getMarkInset();
+    return { inset, selected * cell + inset, (float) getWidth() - 2.0f * inset, cell + 1.0f - 2.0f * inset };
 }
 
 // As long as a button is high, which is the object's width for square buttons.
 juce::Line<float> GuiRadioVertical::getSeparatorAt (int index) const
 {
     const auto cell = getCellSize();
-    const auto y = (float) index * cell;
+    const auto y = (float) index * cell + 0.5f;   // on the row of Pd's frame
     return { 0.0f, y, cell, y };
 }
 

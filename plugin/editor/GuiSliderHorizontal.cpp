@@ -46,6 +46,7 @@ void GuiSlider::paint (juce::Graphics& g)
     g.setColour (gui.getForegroundColor());
     g.fillRect (knob);
     iem::paintBorder (g, getLocalBounds());
+    paintIolets (g);
 }
 
 //==============================================================================

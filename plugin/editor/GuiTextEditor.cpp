@@ -43,10 +43,12 @@ GuiTextEditor::~GuiTextEditor()
 
 void GuiTextEditor::update()
 {
+    gui.refresh();
+    updateIolets();
+
     if (edited)
         return;
 
-    gui.refresh();
     const auto current = gui.getValue();
 
     // A value that is not a number differs from everything, itself included.
@@ -55,6 +57,12 @@ void GuiTextEditor::update()
         value = current;
         showValue();
     }
+}
+
+// Over the child label, which covers the box's corners.
+void GuiTextEditor::paintOverChildren (juce::Graphics& g)
+{
+    paintIolets (g);
 }
 
 void GuiTextEditor::labelTextChanged (juce::Label*)

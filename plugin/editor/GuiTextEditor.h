@@ -17,6 +17,9 @@ public:
     /** Shows the object's changed value as its number text, unless edited. */
     void update() override;
 
+    /** The inlet and outlet, over the text. */
+    void paintOverChildren (juce::Graphics& g) override;
+
     /** Sends the committed text's number; an empty text sends nothing. */
     void labelTextChanged (juce::Label*) override;
     void editorShown (juce::Label*, juce::TextEditor&) override;

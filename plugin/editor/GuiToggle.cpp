@@ -29,4 +29,5 @@ void GuiToggle::paint (juce::Graphics& g)
     }
 
     iem::paintBorder (g, getLocalBounds());
+    paintIolets (g);
 }

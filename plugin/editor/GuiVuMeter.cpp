@@ -11,9 +11,10 @@ namespace
     constexpr int marginsAcross = 3, marginsAlong = 5;
     constexpr int scaleGap = 2;
 
+    // Bold, as Pd writes the scale in its font weight, like the labels.
     juce::Font scaleFontOf (const pd::Gui::Label& label)
     {
-        return getMonospacedFont().withPointHeight ((float) std::max (1, label.fontSize));
+        return getMonospacedBoldFont().withPointHeight ((float) std::max (1, label.fontSize));
     }
 
     // Pd writes only some of the scale's marks.

@@ -22,7 +22,8 @@ PluginEditorObject::PluginEditorObject (TarvelinEditorMouseManager& mouseManager
       value (gui.getValue()),
       minimum (gui.getMinimum()),
       maximum (gui.getMaximum()),
-      mouseManager (mouseManagerToUse)
+      mouseManager (mouseManagerToUse),
+      iolets (gui.getIolets())
 {
     setBounds (gui.getBounds());
     setOpaque (false);
@@ -59,10 +60,12 @@ std::unique_ptr<PluginEditorObject> PluginEditorObject::createTyped (TarvelinEdi
 
 void PluginEditorObject::update()
 {
+    gui.refresh();
+    updateIolets();
+
     if (edited)
         return;
 
-    gui.refresh();
     const auto current = gui.getValue();
 
     // A value that is not a number differs from everything, itself included.
@@ -71,6 +74,29 @@ void PluginEditorObject::update()
         value = current;
         repaint();
     }
+}
+
+void PluginEditorObject::updateIolets()
+{
+    if (const auto current = gui.getIolets(); current != iolets)
+    {
+        iolets = current;
+        repaint();
+    }
+}
+
+// Tk's filled rectangles of Pd's 7 by 2 pixels, outline included: 8 by 3,
+// over the frame's corner.
+void PluginEditorObject::paintIolets (juce::Graphics& g) const
+{
+    constexpr int width = 8, height = 3;
+    g.setColour (juce::Colours::black);
+
+    if (iolets.inlet)
+        g.fillRect (0, 0, width, height);
+
+    if (iolets.outlet)
+        g.fillRect (0, getHeight() - height, width, height);
 }
 
 void PluginEditorObject::startEdition()

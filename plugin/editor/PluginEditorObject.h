@@ -28,7 +28,9 @@ public:
     */
     static std::unique_ptr<PluginEditorObject> createTyped (TarvelinEditorMouseManager& mouseManager, const pd::Gui& gui);
 
-    /** Called on every editor tick: shows a changed value, unless edited. */
+    /** Called on every editor tick: shows a changed value, unless edited, and
+        changed iolets.
+    */
     virtual void update();
 
     /** Freezes the refresh, tells the patch and takes the object's value as the start. */
@@ -48,6 +50,14 @@ protected:
     /** Sends a value as it is, without the range. */
     void sendValue (float newValue);
 
+    /** The object's inlet and outlet as Pd draws them, last, over the
+        frame's left corners; the IEM components and the atom boxes show them.
+    */
+    void paintIolets (juce::Graphics& g) const;
+
+    /** Repaints when the object gained or lost its inlet or outlet; after a refresh. */
+    void updateIolets();
+
     PublishedGui gui;
     std::atomic<bool> edited { false };
     float value;
@@ -56,6 +66,7 @@ protected:
 
 private:
     TarvelinEditorMouseManager& mouseManager;
+    pd::Gui::Iolets iolets;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditorObject)
 };

@@ -133,6 +133,12 @@ float PublishedGui::getNonZeroValue() const
     return s != nullptr ? s->nonZero : pd::Gui::getNonZeroValue();
 }
 
+pd::Gui::Iolets PublishedGui::getIolets() const
+{
+    const auto* s = shown();
+    return s != nullptr ? s->iolets : pd::Gui::getIolets();
+}
+
 pd::Gui::Label PublishedGui::getLabel() const
 {
     const auto* s = shown();

@@ -37,6 +37,7 @@ public:
     float getNonZeroValue() const;
     pd::Gui::Label getLabel() const;
     pd::Gui::VuMeter getVuMeter() const;
+    pd::Gui::Iolets getIolets() const;
     pd::Gui::GraphRange getGraphRange() const;
     std::vector<pd::Gui::Array> getArrays() const;
 

@@ -40,10 +40,9 @@ namespace
         { juce::CaretComponent::caretColourId,             black }
     };
 
-    juce::Font makeMonospacedFont()
+    juce::Font makeFont (const void* data, int size)
     {
-        const auto typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::DejaVuSansMono_ttf,
-                                                                       (size_t) BinaryData::DejaVuSansMono_ttfSize);
+        const auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
         return juce::Font (typeface).withHeight (defaultFontHeight);
     }
 }
@@ -52,7 +51,13 @@ namespace
 juce::Font getMonospacedFont()
 {
     // Built from the font data once: every user shares its typeface.
-    static const juce::Font font = makeMonospacedFont();
+    static const juce::Font font = makeFont (BinaryData::DejaVuSansMono_ttf, BinaryData::DejaVuSansMono_ttfSize);
+    return font;
+}
+
+juce::Font getMonospacedBoldFont()
+{
+    static const juce::Font font = makeFont (BinaryData::DejaVuSansMonoBold_ttf, BinaryData::DejaVuSansMonoBold_ttfSize);
     return font;
 }
 

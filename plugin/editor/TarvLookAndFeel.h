@@ -8,6 +8,9 @@
 */
 juce::Font getMonospacedFont();
 
+/** Its bold face, made the same way: Pd draws its labels bold by default. */
+juce::Font getMonospacedBoldFont();
+
 /*  One plain, monochrome look in the monospaced font for every component of
     the module. The editor installs the module's instance as JUCE's default
     look and feel and never removes it.

@@ -123,21 +123,8 @@ void TarvelinEditor::timerCallback()
     for (auto* object : objects)
         object->update();
 
-    updateSomeLabels();
-}
-
-// Labels change only on the patch's messages, and a read of each costs a
-// lock: a share of them is looked at on every tick, all of them in 200 ms.
-void TarvelinEditor::updateSomeLabels()
-{
-    constexpr int ticksForAllLabels = 8;
-    const auto share = (labels.size() + ticksForAllLabels - 1) / ticksForAllLabels;
-
-    for (int i = 0; i < share; ++i)
-    {
-        nextLabel = (nextLabel + 1) % labels.size();
-        labels.getUnchecked (nextLabel)->update();
-    }
+    for (auto* label : labels)
+        label->update();
 }
 
 void TarvelinEditor::rebuildFromPatch()

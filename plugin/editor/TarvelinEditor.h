@@ -44,7 +44,7 @@ public:
     void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
 
     /** Serves the waiting file panels, then lets every component show its object's value
-        (and an eighth of the labels show theirs).
+        and every label its text, place, size and colour.
         A dialog runs a modal loop, in which the host may delete the editor: the tick ends there.
     */
     void timerCallback() override;
@@ -58,13 +58,11 @@ private:
     void setSizeFromPatch();
     void showBackground();
     void createObjects();
-    void updateSomeLabels();
     void drawMessage (juce::Graphics&, const juce::String& text) const;
 
     TarvelinAudioProcessor& processor;
     juce::OwnedArray<PluginEditorObject> objects;
     juce::OwnedArray<GuiLabel> labels;
-    int nextLabel = 0;
     TarvelinEditorButton button;
     juce::DrawableImage background;
 

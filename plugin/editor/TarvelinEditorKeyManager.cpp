@@ -5,6 +5,12 @@
 #include <array>
 #include <iterator>
 
+#if JUCE_WINDOWS
+ #define NOMINMAX
+ #define WIN32_LEAN_AND_MEAN
+ #include <windows.h>
+#endif
+
 namespace
 {
     constexpr int shiftBit = 2;
@@ -84,6 +90,25 @@ namespace
         return found != keys.end() ? windowsF1Key + (int) std::distance (keys.begin(), found) : 0;
     }
 
+    /*  juce::KeyPress::isKeyCurrentlyDown, except that on Windows a character
+        key is looked up in the keyboard layout: JUCE 7.0.5 gives such a key
+        the code of its character and turns only some of them (",+-.;:/?[]")
+        back into the virtual key it asks about, so "=", "`", "\\" and "'"
+        were never held and never reached the patch.
+    */
+    bool isKeyHeldNow (int keyCode)
+    {
+       #if JUCE_WINDOWS
+        constexpr int extendedKeyFlag = 0x10000;
+
+        if ((keyCode & extendedKeyFlag) == 0 && keyCode > ' ' && keyCode < 0x7f)
+            if (const auto key = VkKeyScanW ((WCHAR) keyCode); key != -1)
+                return (GetAsyncKeyState (LOBYTE (key)) & 0x8000) != 0;
+       #endif
+
+        return juce::KeyPress::isKeyCurrentlyDown (keyCode);
+    }
+
     int keyboardFlagsOf (const juce::ModifierKeys& modifiers) noexcept
     {
         return modifiers.getRawFlags() & juce::ModifierKeys::allKeyboardModifiers;
@@ -94,7 +119,7 @@ namespace
 TarvelinEditorKeyManager::TarvelinEditorKeyManager (TarvelinAudioProcessor& processorToUse, KeyState keyStateToUse)
     : processor (processorToUse),
       keyboardWanted (processorToUse.getEnvironment().key),
-      keyIsHeld (std::move (keyStateToUse))
+      keyIsHeld (keyStateToUse != nullptr ? std::move (keyStateToUse) : KeyState (isKeyHeldNow))
 {
 }
 
@@ -175,9 +200,14 @@ std::string TarvelinEditorKeyManager::getKeyName (int keyCode, juce::juce_wchar 
     if (const auto* key = findNamedKey (keyCode))
         return key->name;
 
+    // A control character (a letter with control held) is no text: JUCE on
+    // Windows gives none for it, and the name is the same everywhere.
+    if (character < ' ')
+        return std::string (1, '\0');
+
     const auto lowByte = static_cast<char> (character & 0xff);
 
-    if (character != 0 && lowByte == 0)
+    if (lowByte == 0)
         return "?";
 
     return std::string (1, lowByte);

@@ -20,9 +20,8 @@ public:
     /** Tells whether the key of a JUCE key code is held now. */
     using KeyState = std::function<bool (int keyCode)>;
 
-    /** The keys held are those JUCE sees, unless a test gives its own state. */
-    explicit TarvelinEditorKeyManager (TarvelinAudioProcessor& processor,
-                                       KeyState keyStateToUse = juce::KeyPress::isKeyCurrentlyDown);
+    /** The keys held are those the system sees, unless a test gives its own state. */
+    explicit TarvelinEditorKeyManager (TarvelinAudioProcessor& processor, KeyState keyStateToUse = {});
 
     /** Sends a key that is held now with exactly its modifiers; true when sent. */
     bool keyPressed (const juce::KeyPress& key);
@@ -46,7 +45,7 @@ public:
 
     /** The name the patch gets: a cursor or editing key's own name, else the
         character's low byte ("?" when only that byte is zero, a zero byte for
-        a key without a character).
+        a key without a character or with a control character).
     */
     static std::string getKeyName (int keyCode, juce::juce_wchar character);
 

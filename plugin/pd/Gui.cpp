@@ -10,6 +10,7 @@
 extern "C"
 {
 #include <g_all_guis.h>
+#include <m_imp.h>
 }
 
 namespace pd
@@ -389,6 +390,25 @@ namespace
         return type == Type::Toggle ? static_cast<float> (as<t_toggle> (object).x_nonzero) : 1.0f;
     }
 
+    Gui::Iolets ioletsOf (Type type, const t_object& object)
+    {
+        switch (type)
+        {
+            case Type::SliderHorizontal: case Type::SliderVertical: case Type::Toggle: case Type::Number:
+            case Type::RadioHorizontal: case Type::RadioVertical: case Type::Bang:
+            {
+                const auto& flags = as<t_iemgui> (object).x_fsf;
+                return { flags.x_rcv_able == 0, flags.x_snd_able == 0 };
+            }
+            case Type::AtomNumber: case Type::AtomSymbol: case Type::AtomList:
+                return { obj_ninlets (&object) > 0, obj_noutlets (&object) > 0 };
+            case Type::Invalid: case Type::Panel: case Type::VuMeter: case Type::Comment: case Type::Graph:
+                break;
+        }
+
+        return {};
+    }
+
     Gui::VuMeter vuMeterOf (Type type, const t_object& object)
     {
         if (type != Type::VuMeter)
@@ -565,6 +585,11 @@ float Gui::getNonZeroValue() const
     return readOr (1.0f, [this] { return nonZeroOf (type, *getObject()); });
 }
 
+Gui::Iolets Gui::getIolets() const
+{
+    return readOr (Iolets(), [this] { return ioletsOf (type, *getObject()); });
+}
+
 int Gui::getFontSize() const
 {
     return readOr (0, [this] { return behaviourOf (type).fontSize (*getObject(), getCanvas()); });
@@ -709,6 +734,7 @@ void Gui::readShown (Shown& shown) const
     shown.steadyOnClick = flags.steadyOnClick;
     shown.nonZero = nonZeroOf (type, object);
     shown.meter = vuMeterOf (type, object);
+    shown.iolets = ioletsOf (type, object);
     shown.range = graphRangeOf (type, object);
 
     // An atom box's label stays as described: its place needs the box's engine rectangle.

@@ -96,6 +96,18 @@ public:
 
     static constexpr int ledCount = 40;
 
+    /** The inlet and outlet Pd draws on an object's left corners: an IEM
+        object of one inlet and one outlet, or an atom box, has the inlet
+        while it has no receive name, the outlet while it has no send name.
+    */
+    struct Iolets
+    {
+        bool inlet = false, outlet = false;
+
+        bool operator== (const Iolets& other) const  { return inlet == other.inlet && outlet == other.outlet; }
+        bool operator!= (const Iolets& other) const  { return ! operator== (other); }
+    };
+
     /** What an editor shows of the object and the patch may change while it
         runs, as the audio thread publishes it (see GuiSnapshot). Its texts
         and arrays keep the room reserved for them: reading never allocates.
@@ -109,6 +121,7 @@ public:
         VuMeter meter;
         bool logarithmic = false, steadyOnClick = false;
         float nonZero = 1.0f;
+        Iolets iolets;
         GraphRange range;
         std::vector<Array> arrays;     // a graph's, each with room for its values
     };
@@ -146,6 +159,9 @@ public:
 
     /** A [vu]'s levels now; nothing lit for every other type. */
     VuMeter getVuMeter() const;
+
+    /** The inlet and outlet drawn now; none for the types of other iolets. */
+    Iolets getIolets() const;
 
     /** The colour of a [vu]'s LED, 1 to ledCount + 1, as Pd colours it. */
     static juce::Colour getVuLedColour (int led);

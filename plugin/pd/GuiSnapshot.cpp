@@ -32,6 +32,7 @@ void GuiSnapshot::describe (const Patch& patch)
             shown.logarithmic = gui.isLogarithmic();
             shown.steadyOnClick = gui.isSteadyOnClick();
             shown.nonZero = gui.getNonZeroValue();
+            shown.iolets = gui.getIolets();
             shown.range = gui.getGraphRange();
             shown.arrays = gui.getArrays();
             gui.reserveShown (shown);

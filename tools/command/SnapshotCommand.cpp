@@ -3,14 +3,20 @@
 
 #include <AudioThread.h>
 #include <HostedEditor.h>
+#include <KeyTyping.h>
+
+#include <iostream>
 
 namespace
 {
     constexpr auto commandName = "snapshot";
 
+    // Written before the windows close: under Wine, JUCE may crash closing them
+    // after a failure, and the reason would be lost.
     [[noreturn]] void failToShow (const juce::String& message)
     {
-        juce::ConsoleApplication::fail ("tarvelin: " + message);
+        std::cerr << "tarvelin: " << message << std::endl;
+        juce::ConsoleApplication::fail ({});
         std::abort(); // fail() always throws
     }
 }
@@ -26,7 +32,7 @@ std::unique_ptr<DisplayServer> SnapshotCommand::prepareDisplay (const juce::Argu
 juce::ConsoleApplication::Command SnapshotCommand::create (const DisplayServer* display)
 {
     return { commandName,
-             "snapshot BUNDLE OUT.png [--set INDEX=VALUE]... [--console OUT2.png]",
+             "snapshot BUNDLE OUT.png [--set INDEX=VALUE]... [--keys KEYS] [--console OUT2.png]",
              "Opens the plug-in's editor in a real window and writes a PNG picture of it",
              "    The editor is opened through the module's VST3 view as a host opens it, in a\n"
              "    window of its size on the display that DISPLAY names (without DISPLAY, the tool\n"
@@ -34,6 +40,10 @@ juce::ConsoleApplication::Command SnapshotCommand::create (const DisplayServer* 
              "    the plug-in in real time; the picture is taken once the editor holds still.\n"
              "    --set INDEX=VALUE    set parameter INDEX (from 1, as info lists them) before\n"
              "                         opening, as render does; may be given several times\n"
+             "    --keys KEYS          first type these keys into the editor and print what the\n"
+             "                         patch printed meanwhile: X key names, chords apart by\n"
+             "                         commas, the keys of a chord by + (a,Shift_L+a,Left); after\n"
+             "                         each press and release the patch must print a line\n"
              "    --console F.png      then click the flower with the pointer and write a picture\n"
              "                         of the console window it opens\n",
              [display] (const juce::ArgumentList& arguments) { run (display, arguments); } };
@@ -44,6 +54,7 @@ void SnapshotCommand::run (const DisplayServer* display, const juce::ArgumentLis
     CommandArguments arguments (argumentList);
     const auto settings = arguments.takeRepeatedOption ("--set");
     const auto consoleFile = arguments.takeOption ("--console");
+    const auto keys = arguments.takeOption ("--keys");
     const auto bundle = arguments.takeWord ("the plug-in bundle (NAME.vst3)");
     const auto editorFile = CommandArguments::resolve (arguments.takeWord ("the output PNG file"));
     arguments.refuseLeftovers();
@@ -72,6 +83,9 @@ void SnapshotCommand::run (const DisplayServer* display, const juce::ArgumentLis
     if (! editor.waitUntilShown (connection))
         failToShow ("the module's editor window didn't show");
 
+    if (keys.has_value())
+        typeKeys (*plugin, editor, connection, *keys);
+
     writePicture (connection.waitForStillPicture (editor.getWindowId()), editorFile);
 
     if (! consoleFile.has_value())
@@ -83,6 +97,28 @@ void SnapshotCommand::run (const DisplayServer* display, const juce::ArgumentLis
         failToShow ("no console window opened after a click on the flower");
 
     writePicture (connection.waitForStillPicture (console), CommandArguments::resolve (*consoleFile));
+}
+
+void SnapshotCommand::typeKeys (HostedPlugin& plugin, const HostedEditor& editor, DisplayConnection& connection,
+                                const juce::String& keys)
+{
+    // Once the editor holds still, the system has answered its showing.
+    connection.waitForStillPicture (editor.getWindowId());
+
+    if (! editor.giveKeyboardFocus (connection))
+        failToShow ("the module's editor window didn't take the keyboard");
+
+    const auto printedBefore = plugin.readConsole().size();
+
+    if (const auto typed = KeyTyping::type (plugin, connection, KeyTyping::parseChords (keys)); typed.failed())
+        failToShow (typed.getErrorMessage());
+
+    const auto printed = plugin.readConsole();
+
+    for (auto message = printed.begin() + (std::ptrdiff_t) printedBefore; message != printed.end(); ++message)
+        std::cout << message->text << "\n";
+
+    std::cout << std::flush;
 }
 
 void SnapshotCommand::writePicture (const juce::Image& picture, const juce::File& file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <DisplayServer.h>
+#include <HostedEditor.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,5 +21,7 @@ public:
 
 private:
     static void run (const DisplayServer* display, const juce::ArgumentList& arguments);
+    static void typeKeys (HostedPlugin& plugin, const HostedEditor& editor, DisplayConnection& connection,
+                          const juce::String& keys);
     static void writePicture (const juce::Image& picture, const juce::File& file);
 };

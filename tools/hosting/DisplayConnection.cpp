@@ -43,6 +43,9 @@ juce::Image DisplayConnection::waitForStillPicture (WindowId window, int timeout
 void DisplayConnection::pressButton()    { sendButton (true); }
 void DisplayConnection::releaseButton()  { sendButton (false); }
 
+bool DisplayConnection::pressKey (const juce::String& keyName)    { return sendKey (keyName, true); }
+bool DisplayConnection::releaseKey (const juce::String& keyName)  { return sendKey (keyName, false); }
+
 void DisplayConnection::click (juce::Point<int> screenPosition)
 {
     movePointer (screenPosition);

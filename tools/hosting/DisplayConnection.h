@@ -12,7 +12,7 @@
     the child windows in it, such as the module's own window embedded in the
     host's), and press and move the pointer as a user does, through the
     display's test extension (on Windows, the system's input queue), so that
-    the events come from the display server.
+    the events come from the display server; keys likewise.
 
     Xlib and the Windows headers are kept inside the implementations: their
     names clash with JUCE's. Message thread only.
@@ -60,6 +60,18 @@ public:
     /** Moves the pointer a pixel aside and back. */
     void nudgePointer();
 
+    /** Asks the system to give the window the keyboard, as a click would. */
+    void giveKeyboardFocus (WindowId window);
+
+    /** True when the system sends the keyboard's events to the window. */
+    bool hasKeyboardFocus (WindowId window) const;
+
+    /** A key by its X key symbol's name ("a", "Left", "Shift_L", "F1"); false
+        when the name is not one of the keyboard's. A key held doesn't repeat.
+    */
+    bool pressKey (const juce::String& keyName);
+    bool releaseKey (const juce::String& keyName);
+
     /** Runs the message loop in short turns until the condition holds, calling
         betweenTurns after each turn; false if it didn't within the time.
     */
@@ -79,6 +91,7 @@ public:
 
 private:
     void sendButton (bool down);
+    bool sendKey (const juce::String& keyName, bool down);
 
     void* display = nullptr;
 

@@ -1,8 +1,11 @@
 #include "DisplayConnection.h"
 
 // The display connection on Windows: the desktop's windows through user32,
-// pictures through GDI, the pointer through SendInput.
+// pictures through GDI, the pointer and the keys through SendInput.
 #include <windows.h>
+
+#include <map>
+#include <optional>
 
 namespace
 {
@@ -52,6 +55,48 @@ namespace
             s.shown.push_back (reinterpret_cast<DisplayConnection::WindowId> (window));
 
         return TRUE;
+    }
+
+    struct VirtualKey
+    {
+        WORD code;
+        bool extended;   // sent with the extended flag, as by the keys of a real keyboard's own block
+    };
+
+    // The keys of a US keyboard by their X key symbol names, as the X side takes them.
+    std::optional<VirtualKey> findVirtualKey (const juce::String& name)
+    {
+        if (name.length() == 1 && juce::CharacterFunctions::isLetterOrDigit (name[0]) && name[0] < 128)
+            return VirtualKey { (WORD) juce::CharacterFunctions::toUpperCase (name[0]), false };
+
+        if (name.matchesWildcard ("F*", false) && name.substring (1).containsOnly ("0123456789"))
+        {
+            const auto number = name.substring (1).getIntValue();
+
+            if (number >= 1 && number <= 24)
+                return VirtualKey { (WORD) (VK_F1 + number - 1), false };
+        }
+
+        static const std::map<juce::String, VirtualKey> named
+        {
+            { "space", { VK_SPACE, false } },         { "minus", { VK_OEM_MINUS, false } },
+            { "equal", { VK_OEM_PLUS, false } },      { "grave", { VK_OEM_3, false } },
+            { "bracketleft", { VK_OEM_4, false } },   { "bracketright", { VK_OEM_6, false } },
+            { "backslash", { VK_OEM_5, false } },     { "semicolon", { VK_OEM_1, false } },
+            { "apostrophe", { VK_OEM_7, false } },    { "comma", { VK_OEM_COMMA, false } },
+            { "period", { VK_OEM_PERIOD, false } },   { "slash", { VK_OEM_2, false } },
+            { "BackSpace", { VK_BACK, false } },      { "Tab", { VK_TAB, false } },
+            { "Return", { VK_RETURN, false } },       { "Escape", { VK_ESCAPE, false } },
+            { "Shift_L", { VK_LSHIFT, false } },      { "Control_L", { VK_LCONTROL, false } },
+            { "Left", { VK_LEFT, true } },            { "Right", { VK_RIGHT, true } },
+            { "Up", { VK_UP, true } },                { "Down", { VK_DOWN, true } },
+            { "Prior", { VK_PRIOR, true } },          { "Next", { VK_NEXT, true } },
+            { "Home", { VK_HOME, true } },            { "End", { VK_END, true } },
+            { "Insert", { VK_INSERT, true } },        { "Delete", { VK_DELETE, true } }
+        };
+
+        const auto found = named.find (name);
+        return found != named.end() ? std::optional<VirtualKey> (found->second) : std::nullopt;
     }
 
     void sendMouse (DWORD flags)
@@ -167,4 +212,31 @@ void DisplayConnection::nudgePointer()
 void DisplayConnection::sendButton (bool down)
 {
     sendMouse (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+}
+
+void DisplayConnection::giveKeyboardFocus (WindowId window)
+{
+    SetForegroundWindow (GetAncestor (toHandle (window), GA_ROOT));
+    SetFocus (toHandle (window));
+}
+
+bool DisplayConnection::hasKeyboardFocus (WindowId window) const
+{
+    return GetFocus() == toHandle (window);
+}
+
+// With the key's scan code, which the system's messages carry as a keyboard's do.
+bool DisplayConnection::sendKey (const juce::String& keyName, bool down)
+{
+    const auto key = findVirtualKey (keyName);
+
+    if (! key.has_value())
+        return false;
+
+    INPUT input {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key->code;
+    input.ki.wScan = (WORD) MapVirtualKeyW (key->code, MAPVK_VK_TO_VSC);
+    input.ki.dwFlags = (key->extended ? KEYEVENTF_EXTENDEDKEY : 0u) | (down ? 0u : KEYEVENTF_KEYUP);
+    return SendInput (1, &input, sizeof (input)) == 1;
 }

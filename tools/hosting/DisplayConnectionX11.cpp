@@ -169,3 +169,45 @@ void DisplayConnection::sendButton (bool down)
     XTestFakeButtonEvent (x, Button1, down ? True : False, CurrentTime);
     XFlush (x);
 }
+
+void DisplayConnection::giveKeyboardFocus (WindowId window)
+{
+    auto* x = static_cast<Display*> (display);
+    XSetInputFocus (x, window, RevertToParent, CurrentTime);
+    XFlush (x);
+}
+
+bool DisplayConnection::hasKeyboardFocus (WindowId window) const
+{
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus (static_cast<Display*> (display), &focus, &revertTo);
+    return focus == window;
+}
+
+// The server repeats a key held long enough: a key held while its answer is
+// awaited would be typed again, so it doesn't repeat until released.
+bool DisplayConnection::sendKey (const juce::String& keyName, bool down)
+{
+    auto* x = static_cast<Display*> (display);
+    const auto symbol = XStringToKeysym (keyName.toRawUTF8());
+    const unsigned int keyCode = symbol != NoSymbol ? XKeysymToKeycode (x, symbol) : 0u;
+
+    if (keyCode == 0)
+        return false;
+
+    XKeyboardControl control {};
+    control.key = (int) keyCode;
+    control.auto_repeat_mode = down ? AutoRepeatModeOff : AutoRepeatModeDefault;
+
+    if (down)
+        XChangeKeyboardControl (x, KBKey | KBAutoRepeatMode, &control);
+
+    XTestFakeKeyEvent (x, keyCode, down ? True : False, CurrentTime);
+
+    if (! down)
+        XChangeKeyboardControl (x, KBKey | KBAutoRepeatMode, &control);
+
+    XFlush (x);
+    return true;
+}

@@ -53,23 +53,48 @@ juce::Point<int> HostedEditor::getScreenPosition (juce::Point<int> editorPositio
 
 // The host's window holds the window that the module's own is embedded in. Until
 // both cover the host's, a window that shows may still be clipped by its parent.
+DisplayConnection::WindowId HostedEditor::findModuleWindow (const DisplayConnection& display) const
+{
+    const auto size = display.getScreenBounds (getWindowId());
+    const auto coversTheHost = [&] (DisplayConnection::WindowId inner) { return display.getScreenBounds (inner) == size; };
+
+    for (const auto embedding : display.findShownChildren (getWindowId()))
+        if (coversTheHost (embedding))
+            for (const auto module : display.findShownChildren (embedding))
+                if (coversTheHost (module))
+                    return module;
+
+    return 0;
+}
+
 bool HostedEditor::waitUntilShown (const DisplayConnection& display, int timeoutMs) const
 {
-    const auto isModuleWindowShown = [&]
+    return isOpen() && DisplayConnection::runUntil ([&] { return findModuleWindow (display) != 0; }, timeoutMs);
+}
+
+// The system's answers to the window's activation may move the keyboard
+// elsewhere in the loop's next turns (Wine gives it to the host's top-level
+// window): it is given again until it stays for a number of turns.
+bool HostedEditor::giveKeyboardFocus (DisplayConnection& display, int timeoutMs) const
+{
+    constexpr int heldForTurns = 10;
+    int heldTurns = 0;
+
+    const auto isHeld = [&]
     {
-        const auto size = display.getScreenBounds (getWindowId());
-        const auto coversTheHost = [&] (DisplayConnection::WindowId inner) { return display.getScreenBounds (inner) == size; };
-
-        for (const auto embedding : display.findShownChildren (getWindowId()))
-            if (coversTheHost (embedding))
-                for (const auto module : display.findShownChildren (embedding))
-                    if (coversTheHost (module))
-                        return true;
-
-        return false;
+        const auto module = findModuleWindow (display);
+        heldTurns = module != 0 && display.hasKeyboardFocus (module) ? heldTurns + 1 : 0;
+        return heldTurns >= heldForTurns;
     };
 
-    return isOpen() && DisplayConnection::runUntil (isModuleWindowShown, timeoutMs);
+    const auto giveAgain = [&]
+    {
+        if (const auto module = findModuleWindow (display); module != 0 && ! display.hasKeyboardFocus (module))
+            display.giveKeyboardFocus (module);
+    };
+
+    giveAgain();
+    return DisplayConnection::runUntil (isHeld, timeoutMs, giveAgain);
 }
 
 DisplayConnection::WindowId HostedEditor::openConsole (DisplayConnection& display, int timeoutMs) const

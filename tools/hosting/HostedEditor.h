@@ -40,6 +40,11 @@ public:
     */
     bool waitUntilShown (const DisplayConnection& display, int timeoutMs = DisplayConnection::patientMs) const;
 
+    /** Gives the module's window the keyboard, as a host does when the user
+        clicks in it; false if the system didn't within the time.
+    */
+    bool giveKeyboardFocus (DisplayConnection& display, int timeoutMs = DisplayConnection::patientMs) const;
+
     /** Clicks the flower with the pointer and waits for the console window,
         whose title is the plug-in's name; 0 if it didn't show within the time.
     */
@@ -47,6 +52,9 @@ public:
 
 private:
     class Window;
+
+    /** The module's window once it shows inside the host's, else 0. */
+    DisplayConnection::WindowId findModuleWindow (const DisplayConnection& display) const;
 
     const juce::String pluginName;
     std::unique_ptr<Window> window;
