@@ -131,7 +131,6 @@ void TarvelinEditor::rebuildFromPatch()
 {
     labels.clear();
     objects.clear();
-    nextLabel = 0;
     setSizeFromPatch();
     background.setTransformToFit (getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
     createObjects();
