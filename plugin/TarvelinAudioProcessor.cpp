@@ -486,31 +486,31 @@ void TarvelinAudioProcessor::reloadPatch()
 TarvelinAudioProcessor::LoadedPatch TarvelinAudioProcessor::loadPatchBeside()
 {
     LoadedPatch loaded { createEngineBeside(), std::make_unique<pd::GuiSnapshot>() };
-    auto& engine = *loaded.engine;
+    auto& newEngine = *loaded.engine;
 
     if (const auto extra = environment.getPdExtraDirectory(); juce::File (extra).isDirectory())
-        engine.addStandardPath (extra);
+        newEngine.addStandardPath (extra);
 
-    engine.openPatch (environment.patchDirectory, environment.patchName);
+    newEngine.openPatch (environment.patchDirectory, environment.patchName);
 
-    if (! engine.hasPatch())
+    if (! newEngine.hasPatch())
         return loaded;
 
-    loaded.snapshot->describe (getPatch (engine));
+    loaded.snapshot->describe (getPatch (newEngine));
 
     // Each engine has its own symbols: those the blocks send are made here, not on the audio thread.
-    engine.addSymbols ({ "playhead", "playing", "recording", "looping", "edittime", "framerate",
-                         "bpm", "lastbar", "timesig", "position", "param" });
+    newEngine.addSymbols ({ "playhead", "playing", "recording", "looping", "edittime", "framerate",
+                            "bpm", "lastbar", "timesig", "position", "param" });
 
     if (preparedBefore)
-        describeChannelsToPatch (engine);
+        describeChannelsToPatch (newEngine);
 
     if (const int program = programChosen; program > 0)
-        engine.sendFloat ("program", (float) program);
+        newEngine.sendFloat ("program", (float) program);
 
     juce::XmlElement state ("TarvelinSettings");
     savePatchData (state);
-    giveStateToPatch (state, engine);
+    giveStateToPatch (state, newEngine);
 
     // The patch opened again at the host's first rate gets the same.
     if (! preparedBefore)
@@ -520,7 +520,7 @@ TarvelinAudioProcessor::LoadedPatch TarvelinAudioProcessor::loadPatchBeside()
     for (int i = 0; i < getNumTarvelinParameters(); ++i)
         values.push_back (getTarvelinParameter (i).getScaledValue());
 
-    engine.sendNumberedFloats ("param", values);
+    newEngine.sendNumberedFloats ("param", values);
     return loaded;
 }
 

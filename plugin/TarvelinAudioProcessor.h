@@ -207,7 +207,7 @@ private:
     TarvelinBlockFaults blockFaults;
 
     // Near the end, so that it stops telling the host before what it reads goes.
-    TarvelinHostNotifier hostNotifier { *this, [this] (int blockSize, int delay) { tellGrownDelay (blockSize, delay); },
+    TarvelinHostNotifier hostNotifier { *this, [this] (int grownBlockSize, int delay) { tellGrownDelay (grownBlockSize, delay); },
                                         [this] { tellBlockFaults(); } };
 
     // Last, so that it goes first, waiting for a poll that reloads to end.

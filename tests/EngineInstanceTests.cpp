@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using Events = std::vector<std::string>;
 
@@ -159,6 +160,44 @@ TEST (EngineInstance, InstancesCreatedAtOnceOnSeveralThreadsAllWork)
 
     for (int i = 0; i < numThreads; ++i)
         EXPECT_EQ (engines[(size_t) i]->takePrints(), Events { "ping: " + std::to_string (i) });
+}
+
+// Pd keeps the settings of the next audio reopening in one record for the process.
+TEST (EngineInstance, InstancesPreparedAtOnceOnSeveralThreadsKeepTheirOwnRates)
+{
+    constexpr int numThreads = 8;
+    constexpr int rounds = 50;
+    std::vector<std::unique_ptr<RecordingInstance>> engines;
+
+    for (int i = 0; i < numThreads; ++i)
+        engines.push_back (std::make_unique<RecordingInstance> ("engine.pd"));
+
+    std::atomic<int> waiting { numThreads };
+    std::vector<std::vector<int>> wrongRates (numThreads);
+    std::vector<std::thread> threads;
+
+    for (int i = 0; i < numThreads; ++i)
+        threads.emplace_back ([&, i]
+        {
+            for (--waiting; waiting > 0;)
+                std::this_thread::yield();
+
+            const int rate = 22050 * (i + 1);
+
+            for (int round = 0; round < rounds; ++round)
+            {
+                engines[(size_t) i]->prepareDsp (1 + i % 2, 2, rate, 256);
+
+                if (const int engineRate = engines[(size_t) i]->getEngineSampleRate(); engineRate != rate)
+                    wrongRates[(size_t) i].push_back (engineRate);
+            }
+        });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    for (int i = 0; i < numThreads; ++i)
+        EXPECT_EQ (wrongRates[(size_t) i], std::vector<int>()) << "instance prepared at " << 22050 * (i + 1);
 }
 
 // Text boxes are sized from the metrics that the start-up message reports.

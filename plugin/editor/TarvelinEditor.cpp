@@ -61,9 +61,9 @@ const juce::Image& getBackgroundImage (const TarvelinEnvironment& environment)
 }
 
 //==============================================================================
-TarvelinEditor::TarvelinEditor (TarvelinAudioProcessor& processorToUse, FileDialog fileDialog)
+TarvelinEditor::TarvelinEditor (TarvelinAudioProcessor& processorToUse, FileDialog dialog)
     : juce::AudioProcessorEditor (processorToUse),
-      TarvelinEditorInteractionManager (processorToUse, std::move (fileDialog)),
+      TarvelinEditorInteractionManager (processorToUse, std::move (dialog)),
       processor (processorToUse),
       button (processorToUse)
 {

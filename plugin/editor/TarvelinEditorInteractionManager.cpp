@@ -3,9 +3,9 @@
 #include <utility>
 
 TarvelinEditorInteractionManager::TarvelinEditorInteractionManager (TarvelinAudioProcessor& processor,
-                                                                    FileDialog fileDialog)
+                                                                    FileDialog dialog)
     : TarvelinEditorKeyManager (processor),
       TarvelinEditorMouseManager (processor),
-      TarvelinEditorPanelManager (processor, std::move (fileDialog))
+      TarvelinEditorPanelManager (processor, std::move (dialog))
 {
 }

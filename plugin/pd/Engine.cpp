@@ -76,7 +76,7 @@ void Engine::prepareDsp (int numInputs, int numOutputs, double sampleRate, int m
     preparation = { numInputs, numOutputs, sampleRate, maximumBlockSize, preparation.dspRunning };
     adapter.prepare (numInputs, numOutputs, maximumBlockSize);
     const auto scope = makeCurrent();
-    libpd_init_audio (numInputs, numOutputs, static_cast<int> (sampleRate));
+    libpd_multi_init_audio (numInputs, numOutputs, static_cast<int> (sampleRate));
     scheduler.prepare();
 }
 

@@ -362,3 +362,14 @@ void libpd_multi_run_out_clocks (void)
         sched_tick();
     sys_unlock();
 }
+
+/* Pd keeps the next audio settings in one process-wide record, which every
+   instance's reopening reads: two instances prepared at once on two threads
+   would take each other's rate or channels. */
+void libpd_multi_init_audio (int inChannels, int outChannels, int sampleRate)
+{
+    static pthread_mutex_t settings = PTHREAD_MUTEX_INITIALIZER;
+    pthread_mutex_lock (&settings);
+    libpd_init_audio (inChannels, outChannels, sampleRate);
+    pthread_mutex_unlock (&settings);
+}

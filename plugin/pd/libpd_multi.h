@@ -58,6 +58,10 @@ t_pd* libpd_multi_print_create (void* owner, t_libpd_multi_printhook printhook);
 void libpd_multi_add_standard_path (const char* folder);
 void libpd_multi_clear_standard_path (void);
 
+/* libpd_init_audio for the current instance, safe while other threads
+   prepare other instances. */
+void libpd_multi_init_audio (int inChannels, int outChannels, int sampleRate);
+
 /* Advances the current instance's time until no clock is set (within a bound):
    what a closed patch left to do later is done now. */
 void libpd_multi_run_out_clocks (void);
