@@ -5,7 +5,10 @@
 #include <pd/libpd_multi.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -198,6 +201,67 @@ TEST (EngineInstance, InstancesPreparedAtOnceOnSeveralThreadsKeepTheirOwnRates)
 
     for (int i = 0; i < numThreads; ++i)
         EXPECT_EQ (wrongRates[(size_t) i], std::vector<int>()) << "instance prepared at " << 22050 * (i + 1);
+}
+
+namespace
+{
+    // An object of the test's own class calls this when its patch loads.
+    std::function<void()> whileLoading;
+
+    t_class* whileLoadingClass = nullptr;
+
+    void registerWhileLoadingClass (const RecordingInstance& current)
+    {
+        static std::once_flag once;
+        std::call_once (once, [&current]
+        {
+            const auto scope = current.makeCurrent();
+            sys_lock();
+            whileLoadingClass = class_new (gensym ("engine_test_while_loading"),
+                                           (t_newmethod) +[]() -> void* { return pd_new (whileLoadingClass); },
+                                           nullptr, sizeof (t_object), CLASS_DEFAULT, A_NULL, 0);
+            class_addbang (whileLoadingClass, +[] (t_pd*) { whileLoading(); });
+            sys_unlock();
+        });
+    }
+}
+
+// What a patch does at its loadbang holds only its own engine: the blocks of the others go on.
+TEST (EngineInstance, OtherEnginesPlayWhileAPatchRunsItsLoadbang)
+{
+    RecordingInstance other ("dsp.pd");
+    other.prepareDsp (0, 2, 48000, 64);
+    other.startDsp();
+    registerWhileLoadingClass (other);
+
+    std::atomic<bool> played { false };
+    bool playedDuringLoadbang = false;
+    std::thread player;
+
+    whileLoading = [&]
+    {
+        player = std::thread ([&]
+        {
+            std::vector<float> left (64), right (64);
+            float* outputs[] { left.data(), right.data() };
+            other.processDsp (64, 0, nullptr, 2, outputs);
+            played = true;
+        });
+
+        // Bounded: with the block stuck behind the loading, the loading goes on after it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        while (! played && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        playedDuringLoadbang = played;
+    };
+
+    RecordingInstance loading ("loading.pd");
+    player.join();
+    whileLoading = nullptr;
+
+    EXPECT_TRUE (loading.hasPatch());
+    EXPECT_TRUE (playedDuringLoadbang);
 }
 
 // Text boxes are sized from the metrics that the start-up message reports.

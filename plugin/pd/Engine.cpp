@@ -56,7 +56,7 @@ void Engine::addStandardPath (const std::string& folder)
 void Engine::openPatch (const std::string& directory, const std::string& fileName)
 {
     const auto scope = makeCurrent();
-    patch = libpd_openfile (fileName.c_str(), directory.c_str());
+    patch = libpd_multi_openfile (fileName.c_str(), directory.c_str());
 }
 
 void Engine::closePatch()

@@ -1,5 +1,7 @@
 #include "libpd_multi.h"
 
+#include <g_canvas.h>
+#include <m_imp.h>
 #include <pthread.h>
 #include <s_stuff.h>
 #include <z_libpd.h>
@@ -193,8 +195,28 @@ static void libpd_multi_send_init (void)
     pd_typedmess (gensym ("pd")->s_thing, gensym ("init"), 38, argv);
 }
 
+/* Pd remembers the last patch it opened, process-wide, for its next
+   loadbang; an object that ignores loadbang takes its place once a patch has
+   had its own, so that no closed patch is remembered. */
+static t_class* libpd_multi_loaded_class;
+static t_pd* libpd_multi_loaded;
+
+static void libpd_multi_loaded_loadbang (t_pd* x, t_floatarg action)
+{
+    (void) x;
+    (void) action;
+}
+
 static void libpd_multi_create_classes (void)
 {
+    sys_lock();
+    libpd_multi_loaded_class = class_new (gensym ("libpd_multi_loaded"), (t_newmethod) NULL, NULL,
+                                          sizeof (t_pd), CLASS_PD, A_NULL, 0);
+    class_addmethod (libpd_multi_loaded_class, (t_method) libpd_multi_loaded_loadbang,
+                     gensym ("loadbang"), A_DEFFLOAT, A_NULL);
+    libpd_multi_loaded = pd_new (libpd_multi_loaded_class);
+    sys_unlock();
+
     sys_lock();
     libpd_multi_receiver_class = class_new (gensym ("libpd_multi_receiver"), (t_newmethod) NULL,
                                             (t_method) libpd_multi_receiver_free,
@@ -372,4 +394,29 @@ void libpd_multi_init_audio (int inChannels, int outChannels, int sampleRate)
     pthread_mutex_lock (&settings);
     libpd_init_audio (inChannels, outChannels, sampleRate);
     pthread_mutex_unlock (&settings);
+}
+
+/* As libpd_openfile, but the patch's loadbang runs after Pd's process-wide
+   write lock is given back: what a patch does when it loads (reading sound
+   files, filling tables) then holds only its own instance, and the blocks of
+   the other instances go on meanwhile. */
+void* libpd_multi_openfile (const char* name, const char* dir)
+{
+    t_pd* canvas;
+    int noloadbang;
+    sys_lock();
+    pd_globallock();
+    noloadbang = sys_noloadbang;
+    sys_noloadbang = 1;
+    canvas = glob_evalfile (NULL, gensym (name), gensym (dir));
+    sys_noloadbang = noloadbang;
+    pd_pushsym (libpd_multi_loaded);
+    pd_popsym (libpd_multi_loaded);
+    pd_globalunlock();
+
+    if (canvas != NULL && ! noloadbang)
+        pd_vmess (canvas, gensym ("loadbang"), "f", (t_float) LB_LOAD);
+
+    sys_unlock();
+    return canvas;
 }

@@ -58,6 +58,10 @@ t_pd* libpd_multi_print_create (void* owner, t_libpd_multi_printhook printhook);
 void libpd_multi_add_standard_path (const char* folder);
 void libpd_multi_clear_standard_path (void);
 
+/* libpd_openfile in the current instance, with the patch's loadbang run
+   outside Pd's process-wide write lock. */
+void* libpd_multi_openfile (const char* name, const char* dir);
+
 /* libpd_init_audio for the current instance, safe while other threads
    prepare other instances. */
 void libpd_multi_init_audio (int inChannels, int outChannels, int sampleRate);
