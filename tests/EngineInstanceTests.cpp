@@ -189,10 +189,14 @@ TEST (EngineInstance, InstancesPreparedAtOnceOnSeveralThreadsKeepTheirOwnRates)
 
             for (int round = 0; round < rounds; ++round)
             {
-                engines[(size_t) i]->prepareDsp (1 + i % 2, 2, rate, 256);
+                auto& engine = *engines[(size_t) i];
+                engine.prepareDsp (1 + i % 2, 2, rate, 256);
+                engine.startDsp();
 
-                if (const int engineRate = engines[(size_t) i]->getEngineSampleRate(); engineRate != rate)
+                if (const int engineRate = engine.getEngineSampleRate(); engineRate != rate)
                     wrongRates[(size_t) i].push_back (engineRate);
+
+                engine.stopDsp();
             }
         });
 

@@ -91,14 +91,20 @@ void Engine::prepareLike (const Engine& other)
 
 void Engine::startDsp()
 {
-    sendMessage ("pd", "dsp", { Atom (1.0f) });
-    preparation.dspRunning = true;
+    setDsp (true);
 }
 
 void Engine::stopDsp()
 {
-    sendMessage ("pd", "dsp", { Atom (0.0f) });
-    preparation.dspRunning = false;
+    setDsp (false);
+}
+
+void Engine::setDsp (bool on)
+{
+    const auto& p = preparation;
+    const auto scope = makeCurrent();
+    libpd_multi_set_dsp (on ? 1 : 0, p.numInputs, p.numOutputs, static_cast<int> (p.sampleRate));
+    preparation.dspRunning = on;
 }
 
 int Engine::getEngineSampleRate() const

@@ -119,6 +119,7 @@ public:
     void keepWhatPatchSends() noexcept  { keeping = true; }
 
 private:
+    void setDsp (bool on);
     int fillAtomScratch (const std::vector<Atom>& list) noexcept;
     template <typename FillList>
     void receiveMessage (const char* destination, const char* selector, FillList&& fillList);

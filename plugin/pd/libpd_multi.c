@@ -385,15 +385,36 @@ void libpd_multi_run_out_clocks (void)
     sys_unlock();
 }
 
-/* Pd keeps the next audio settings in one process-wide record, which every
-   instance's reopening reads: two instances prepared at once on two threads
-   would take each other's rate or channels. */
+/* Pd keeps its audio settings in one process-wide record: every instance's
+   preparation writes it, and an instance's DSP turned on while Pd's audio is
+   closed (by any instance turning its own off) opens it again with that
+   record, maybe another instance's rate and channels. So the settings are
+   written under one lock, and the audio is left open with the instance's own
+   settings each time its DSP is turned on or off. */
+static pthread_mutex_t libpd_multi_audio_settings = PTHREAD_MUTEX_INITIALIZER;
+
 void libpd_multi_init_audio (int inChannels, int outChannels, int sampleRate)
 {
-    static pthread_mutex_t settings = PTHREAD_MUTEX_INITIALIZER;
-    pthread_mutex_lock (&settings);
+    pthread_mutex_lock (&libpd_multi_audio_settings);
     libpd_init_audio (inChannels, outChannels, sampleRate);
-    pthread_mutex_unlock (&settings);
+    pthread_mutex_unlock (&libpd_multi_audio_settings);
+}
+
+void libpd_multi_set_dsp (int on, int inChannels, int outChannels, int sampleRate)
+{
+    t_atom state;
+    SETFLOAT (&state, (t_float) on);
+    pthread_mutex_lock (&libpd_multi_audio_settings);
+
+    if (on && sampleRate > 0)
+        libpd_init_audio (inChannels, outChannels, sampleRate);
+
+    libpd_message ("pd", "dsp", 1, &state);
+
+    if (! on && sampleRate > 0)
+        libpd_init_audio (inChannels, outChannels, sampleRate);
+
+    pthread_mutex_unlock (&libpd_multi_audio_settings);
 }
 
 /* As libpd_openfile, but the patch's loadbang runs after Pd's process-wide

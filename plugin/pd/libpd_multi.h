@@ -66,6 +66,11 @@ void* libpd_multi_openfile (const char* name, const char* dir);
    prepare other instances. */
 void libpd_multi_init_audio (int inChannels, int outChannels, int sampleRate);
 
+/* Turns the current instance's DSP on or off, as the message "dsp" to "pd",
+   leaving Pd's audio open with the instance's own settings (the ones it was
+   prepared with; none when the rate is 0). Not for the audio thread. */
+void libpd_multi_set_dsp (int on, int inChannels, int outChannels, int sampleRate);
+
 /* Advances the current instance's time until no clock is set (within a bound):
    what a closed patch left to do later is done now. */
 void libpd_multi_run_out_clocks (void);
