@@ -127,7 +127,7 @@ namespace
         for (size_t i = 0; i < text.size(); ++i)
         {
             escapes = escapes || isEscapedByEngine (text, i);
-            escapedLength += isEscapedByEngine (text, i) ? 2 : 1;
+            escapedLength += isEscapedByEngine (text, i) ? 2u : 1u;
 
             if (escapedLength <= room)
                 fits = i + 1;

@@ -466,11 +466,11 @@ namespace
         bool deliverOnceMore()
         {
             auto& plugIn = first != nullptr ? *first : *second;
-            auto& host = first != nullptr ? firstHost : secondHost;
-            const auto heard = host.events.size();
+            auto& toldHost = first != nullptr ? firstHost : secondHost;
+            const auto heard = toldHost.events.size();
             playInBlock (plugIn, { { "set", 1.0f, 0.25f } });
-            dispatchUntil ([&] { return host.events.size() > heard; });
-            return host.events.size() == heard + 1;
+            dispatchUntil ([&] { return toldHost.events.size() > heard; });
+            return toldHost.events.size() == heard + 1;
         }
 
         ActingHost firstHost, secondHost, thirdHost;
@@ -509,18 +509,18 @@ TEST_P (HostCallbacks, MayDeleteOrMakePlugInsWhileTold)
 }
 
 INSTANTIATE_TEST_SUITE_P (Host, HostCallbacks, testing::Values (
-    HostCallbackCase { "DeletingTheOther", Told::gesture, [] (HostCallbacks& t) { t.second.reset(); }, 3, 0 },
-    HostCallbackCase { "DeletingTheOneToldOfItsLatency", Told::latency, [] (HostCallbacks& t) { t.first.reset(); }, 3, 3 },
+    HostCallbackCase { "DeletingTheOther", Told::gesture, [] (HostCallbacks& callbacks) { callbacks.second.reset(); }, 3, 0 },
+    HostCallbackCase { "DeletingTheOneToldOfItsLatency", Told::latency, [] (HostCallbacks& callbacks) { callbacks.first.reset(); }, 3, 3 },
     HostCallbackCase { "DeletingTheOneToldFromAnotherThread", Told::gesture,
-                       [] (HostCallbacks& t)
+                       [] (HostCallbacks& callbacks)
                        {
-                           t.deleting = std::thread ([&t, doomed = std::move (t.first)]() mutable
+                           callbacks.deleting = std::thread ([&callbacks, doomed = std::move (callbacks.first)]() mutable
                            {
                                doomed.reset();
-                               t.deleted = true;
+                               callbacks.deleted = true;
                            });
                        }, 3, 3 },
-    HostCallbackCase { "MakingAThird", Told::gesture, [] (HostCallbacks& t) { t.third = t.makePlugIn (t.thirdHost); }, 3, 3 }),
+    HostCallbackCase { "MakingAThird", Told::gesture, [] (HostCallbacks& callbacks) { callbacks.third = callbacks.makePlugIn (callbacks.thirdHost); }, 3, 3 }),
     nameOf<HostCallbackCase>);
 
 //==============================================================================

@@ -49,9 +49,9 @@ namespace
 
         ~BlockRecorder()  { stopThread(); }
 
-        void play (int numBlocks)
+        void play (int count)
         {
-            for (int i = 0; i < numBlocks; ++i)
+            for (int i = 0; i < count; ++i)
                 playOne();
         }
 

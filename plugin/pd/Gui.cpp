@@ -502,7 +502,7 @@ namespace
         for (int i = 0; i < binbuf_getnatom (object.te_binbuf); ++i)
         {
             atom_string (&atoms[i], word, sizeof (word));
-            const auto separator = words.empty() ? 0 : 1;
+            const size_t separator = words.empty() ? 0 : 1;
             const auto length = std::strlen (word);
 
             if (words.size() + separator + length > words.capacity())
