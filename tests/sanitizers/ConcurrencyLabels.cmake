@@ -6,6 +6,7 @@ set(_tarvelinConcurrent
     "engine_tests|."
     "console_tests|."
     "processor_tests|."
+    "processor_stress_tests|."
     "object_model_tests|."
     "concurrency_tests|."
     "editor_frame_tests|WhileAudioRuns"
