@@ -5,6 +5,7 @@
 #include "AudioRunning.h"
 #include "NamedCases.h"
 #include "ProcessorFixture.h"
+#include "RunAtOnce.h"
 
 #include <editor/TarvelinEditor.h>
 #include <m_pd.h>
@@ -32,25 +33,6 @@ namespace
         std::copy_if (lines.begin(), lines.end(), std::back_inserter (found),
                       [&] (const auto& line) { return startsWith (line, prefix); });
         return found;
-    }
-
-    // Every thread starts its work at once, so that they really overlap.
-    void runAtOnce (int numThreads, const std::function<void (int)>& work)
-    {
-        std::atomic<int> waiting { numThreads };
-        std::vector<std::thread> threads;
-
-        for (int i = 0; i < numThreads; ++i)
-            threads.emplace_back ([&, i]
-            {
-                for (--waiting; waiting > 0;)
-                    std::this_thread::yield();
-
-                work (i);
-            });
-
-        for (auto& thread : threads)
-            thread.join();
     }
 
     constexpr int numThreads = 4;

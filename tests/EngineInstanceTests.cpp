@@ -1,4 +1,5 @@
 #include "RecordingInstance.h"
+#include "RunAtOnce.h"
 
 #include <gtest/gtest.h>
 #include <z_libpd.h>
@@ -145,21 +146,13 @@ TEST (EngineInstance, TeardownAfterAFailedOpenFreesEverything)
 TEST (EngineInstance, InstancesCreatedAtOnceOnSeveralThreadsAllWork)
 {
     constexpr int numThreads = 8;
-    std::atomic<int> waiting { numThreads };
     std::vector<std::unique_ptr<RecordingInstance>> engines (numThreads);
-    std::vector<std::thread> threads;
 
-    for (int i = 0; i < numThreads; ++i)
-        threads.emplace_back ([&, i]
-        {
-            for (--waiting; waiting > 0;)
-                std::this_thread::yield();
-            engines[(size_t) i] = std::make_unique<RecordingInstance> ("engine.pd");
-            engines[(size_t) i]->sendFloat ("ping", (float) i);
-        });
-
-    for (auto& thread : threads)
-        thread.join();
+    runAtOnce (numThreads, [&] (int i)
+    {
+        engines[(size_t) i] = std::make_unique<RecordingInstance> ("engine.pd");
+        engines[(size_t) i]->sendFloat ("ping", (float) i);
+    });
 
     for (int i = 0; i < numThreads; ++i)
         EXPECT_EQ (engines[(size_t) i]->takePrints(), Events { "ping: " + std::to_string (i) });
@@ -175,33 +168,24 @@ TEST (EngineInstance, InstancesPreparedAtOnceOnSeveralThreadsKeepTheirOwnRates)
     for (int i = 0; i < numThreads; ++i)
         engines.push_back (std::make_unique<RecordingInstance> ("engine.pd"));
 
-    std::atomic<int> waiting { numThreads };
     std::vector<std::vector<int>> wrongRates (numThreads);
-    std::vector<std::thread> threads;
 
-    for (int i = 0; i < numThreads; ++i)
-        threads.emplace_back ([&, i]
+    runAtOnce (numThreads, [&] (int i)
+    {
+        const int rate = 22050 * (i + 1);
+
+        for (int round = 0; round < rounds; ++round)
         {
-            for (--waiting; waiting > 0;)
-                std::this_thread::yield();
+            auto& engine = *engines[(size_t) i];
+            engine.prepareDsp (1 + i % 2, 2, rate, 256);
+            engine.startDsp();
 
-            const int rate = 22050 * (i + 1);
+            if (const int engineRate = engine.getEngineSampleRate(); engineRate != rate)
+                wrongRates[(size_t) i].push_back (engineRate);
 
-            for (int round = 0; round < rounds; ++round)
-            {
-                auto& engine = *engines[(size_t) i];
-                engine.prepareDsp (1 + i % 2, 2, rate, 256);
-                engine.startDsp();
-
-                if (const int engineRate = engine.getEngineSampleRate(); engineRate != rate)
-                    wrongRates[(size_t) i].push_back (engineRate);
-
-                engine.stopDsp();
-            }
-        });
-
-    for (auto& thread : threads)
-        thread.join();
+            engine.stopDsp();
+        }
+    });
 
     for (int i = 0; i < numThreads; ++i)
         EXPECT_EQ (wrongRates[(size_t) i], std::vector<int>()) << "instance prepared at " << 22050 * (i + 1);
