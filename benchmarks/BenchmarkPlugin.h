@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TarvelinAudioProcessor.h"
-#include "TarvelinEnvironment.h"
+#include "host/TarvelinAudioProcessor.h"
+#include "configuration/TarvelinEnvironment.h"
 
 #include <memory>
 #include <optional>

@@ -7,7 +7,7 @@
 // takes to be opened again beside the running one, and the block that swaps it in.
 
 #include "MovingPlayHead.h"
-#include "TarvelinAudioProcessor.h"
+#include "host/TarvelinAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

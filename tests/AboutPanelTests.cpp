@@ -2,7 +2,7 @@
 #include "editor/AboutTarvelin.h"
 #include "LookAndFeelFixture.h"
 #include "TemporaryFolder.h"
-#include "TarvelinEnvironment.h"
+#include "configuration/TarvelinEnvironment.h"
 
 #include "BinaryData.h"
 

@@ -1,5 +1,5 @@
 #include "RecordingInstance.h"
-#include "TarvelinConsole.h"
+#include "host/TarvelinConsole.h"
 
 #include <gtest/gtest.h>
 

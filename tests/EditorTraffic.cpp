@@ -1,7 +1,7 @@
 #include "EditorTraffic.h"
 #include "EditorEvents.h"
 
-#include "TarvelinAudioProcessor.h"
+#include "host/TarvelinAudioProcessor.h"
 
 #include <pd/Patch.h>
 

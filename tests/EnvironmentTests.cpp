@@ -1,4 +1,4 @@
-#include "TarvelinEnvironment.h"
+#include "configuration/TarvelinEnvironment.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "GeneralNotation.h"
+#include "configuration/GeneralNotation.h"
 
 #include <gtest/gtest.h>
 

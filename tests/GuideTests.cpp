@@ -161,13 +161,16 @@ TEST_F (GuideTest, TablesNameEveryOptionAndReceiver)
 
     const Source sources[] =
     {
-        { "plugin/TarvelinEnvironment.cpp",     R"re(\{ "([a-z]+)",\s+(?:\w+Bit|repeatable),)re", "" },
-        { "plugin/TarvelinAudioParameter.cpp",  R"re(\{ "([a-z]+)",\s+(?:true|false),)re", "-" },
-        { "plugin/*.cpp",                        R"re((?:sendMessage|sendBang|sendFloat|sendList|sendNumberedFloats|sendTransportMessage|enqueueMessages) \("([^"]+)")re", "" },
+        { "plugin/configuration/TarvelinEnvironment.cpp", R"re(\{ "([a-z]+)",\s+(?:\w+Bit|repeatable),)re", "" },
+        { "plugin/host/TarvelinAudioParameter.cpp", R"re(\{ "([a-z]+)",\s+(?:true|false),)re", "-" },
+        { "plugin/host/*.cpp",          R"re((?:sendMessage|sendBang|sendFloat|sendList|sendNumberedFloats|sendTransportMessage|enqueueMessages) \("([^"]+)")re", "" },
+        { "plugin/messages/*.cpp",      R"re((?:sendMessage|sendBang|sendFloat|sendList|sendNumberedFloats|sendTransportMessage|enqueueMessages) \("([^"]+)")re", "" },
+        { "plugin/patch/*.cpp",         R"re((?:sendMessage|sendBang|sendFloat|sendList|sendNumberedFloats|sendTransportMessage|enqueueMessages) \("([^"]+)")re", "" },
+        { "plugin/state/*.cpp",         R"re((?:sendMessage|sendBang|sendFloat|sendList|sendNumberedFloats|sendTransportMessage|enqueueMessages) \("([^"]+)")re", "" },
         { "plugin/editor/*.cpp",                 R"re((?:enqueueMessages \(|\? )"([^"]+)")re", "" },
         { "plugin/editor/*.cpp",                 R"re(: "(#[a-z]+)")re", "" },
-        { "plugin/TarvelinAudioProcessor.cpp",  R"re(selector == "([a-z]+)")re", "" },
-        { "plugin/TarvelinAudioProcessor.cpp",  R"re(method == "([a-z]+)")re", "param " }
+        { "plugin/messages/PatchMessages.cpp", R"re(selector == "([a-z]+)")re", "" },
+        { "plugin/messages/PatchMessages.cpp", R"re(method == "([a-z]+)")re", "param " }
     };
 
     int numNames = 0;

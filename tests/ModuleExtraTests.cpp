@@ -6,7 +6,7 @@
 #include "ModuleFixture.h"
 #include "NamedCases.h"
 
-#include <TarvelinConsole.h>
+#include <host/TarvelinConsole.h>
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "TarvelinAudioParameter.h"
+#include "host/TarvelinAudioParameter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // own and the real message loop; every wait is for a number of polls.
 
 #include "NamedCases.h"
-#include "TarvelinPatchWatcher.h"
+#include "patch/TarvelinPatchWatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TarvelinAudioProcessor.h"
+#include "host/TarvelinAudioProcessor.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>

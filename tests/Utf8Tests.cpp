@@ -1,4 +1,4 @@
-#include "TarvelinUtf8.h"
+#include "configuration/TarvelinUtf8.h"
 #include "NamedCases.h"
 
 #include <string>

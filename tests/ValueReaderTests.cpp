@@ -1,4 +1,4 @@
-#include "TarvelinValueReaders.h"
+#include "configuration/TarvelinValueReaders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "AboutPatch.h"
 #include "AboutTarvelin.h"
-#include "TarvelinEnvironment.h"
-#include "TarvelinPlatform.h"
-#include "TarvelinUtf8.h"
+#include "configuration/TarvelinEnvironment.h"
+#include "configuration/TarvelinPlatform.h"
+#include "configuration/TarvelinUtf8.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "GuiTextEditor.h"
 #include "TarvLookAndFeel.h"
-#include "GeneralNotation.h"
+#include "configuration/GeneralNotation.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "PluginEditorConsole.h"
 #include "TarvLookAndFeel.h"
-#include "TarvelinAudioProcessor.h"
-#include "TarvelinUtf8.h"
+#include "host/TarvelinAudioProcessor.h"
+#include "configuration/TarvelinUtf8.h"
 
 #include "BinaryData.h"
 

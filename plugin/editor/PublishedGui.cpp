@@ -1,5 +1,5 @@
 #include "PublishedGui.h"
-#include "TarvelinAudioProcessor.h"
+#include "host/TarvelinAudioProcessor.h"
 
 #include <algorithm>
 #include <iterator>

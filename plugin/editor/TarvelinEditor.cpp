@@ -1,8 +1,8 @@
 #include "TarvelinEditor.h"
 #include "TarvLookAndFeel.h"
-#include "TarvelinAudioProcessor.h"
-#include "TarvelinPlatform.h"
-#include "TarvelinUtf8.h"
+#include "host/TarvelinAudioProcessor.h"
+#include "configuration/TarvelinPlatform.h"
+#include "configuration/TarvelinUtf8.h"
 
 #include <pd/Gui.h>
 #include <pd/Patch.h>

@@ -3,7 +3,7 @@
 #include "AboutTarvelin.h"
 #include "ConsoleButton.h"
 #include "PluginEditorConsole.h"
-#include "TarvelinAudioProcessor.h"
+#include "host/TarvelinAudioProcessor.h"
 
 #include "BinaryData.h"
 

@@ -1,5 +1,5 @@
 #include "TarvelinEditorKeyManager.h"
-#include "TarvelinAudioProcessor.h"
+#include "host/TarvelinAudioProcessor.h"
 
 #include <algorithm>
 #include <array>

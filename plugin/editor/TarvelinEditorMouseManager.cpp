@@ -1,5 +1,5 @@
 #include "TarvelinEditorMouseManager.h"
-#include "TarvelinAudioProcessor.h"
+#include "host/TarvelinAudioProcessor.h"
 
 TarvelinEditorMouseManager::TarvelinEditorMouseManager (TarvelinAudioProcessor& processorToUse) noexcept
     : processor (processorToUse)

@@ -1,6 +1,6 @@
 #include "TarvelinEditorPanelManager.h"
-#include "TarvelinAudioProcessor.h"
-#include "TarvelinUtf8.h"
+#include "host/TarvelinAudioProcessor.h"
+#include "configuration/TarvelinUtf8.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 #include "FuzzInputs.h"
 #include "FuzzModuleFolder.h"
 #include "FuzzPlugIn.h"
-#include "TarvelinAudioParameter.h"
+#include "host/TarvelinAudioParameter.h"
 
 #include <charconv>
 #include <cmath>

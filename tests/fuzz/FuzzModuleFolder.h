@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TarvelinEnvironment.h"
+#include "configuration/TarvelinEnvironment.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FuzzModuleFolder.h"
-#include "TarvelinAudioProcessor.h"
+#include "host/TarvelinAudioProcessor.h"
 
 #include <memory>
 #include <optional>

@@ -4,7 +4,7 @@
 
 #include <HostedPlugin.h>
 #include <LoadFailures.h>
-#include <TarvelinConsole.h>
+#include <host/TarvelinConsole.h>
 
 #include <iostream>
 

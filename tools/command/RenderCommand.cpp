@@ -5,7 +5,7 @@
 
 #include <MidiSequenceFile.h>
 #include <ReadAheadReader.h>
-#include <TarvelinConsole.h>
+#include <host/TarvelinConsole.h>
 #include <WriteBehindWriter.h>
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "LoadFailures.h"
 
-#include <TarvelinConsole.h>
+#include <host/TarvelinConsole.h>
 
 LoadFailures::LoadFailures (const std::vector<ConsoleMessage>& console)
 {

@@ -1,6 +1,6 @@
 #include "ModuleConsole.h"
 
-#include <TarvelinConsole.h>
+#include <host/TarvelinConsole.h>
 
 
 namespace

@@ -3,7 +3,7 @@
 #include "ConsoleMessage.h"
 #include "LoadedModule.h"
 
-#include <TarvelinConsoleAccess.h>
+#include <host/TarvelinConsoleAccess.h>
 
 #include <ostream>
 #include <vector>

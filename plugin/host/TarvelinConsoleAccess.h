@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TarvelinPlatform.h"
+#include "configuration/TarvelinPlatform.h"
 
 /*  Lets a host program read the consoles of the plug-ins it has loaded from
     this module, for tools that report a patch's problems without a window.

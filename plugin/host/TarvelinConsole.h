@@ -144,3 +144,9 @@ private:
     TarvelinConsole (const TarvelinConsole&) = delete;
     TarvelinConsole& operator= (const TarvelinConsole&) = delete;
 };
+
+namespace tarvelin
+{
+    /** The plug-in's console, with its named levels. */
+    using Console = TarvelinConsole<TarvelinConsoleLevel::numLevels>;
+}

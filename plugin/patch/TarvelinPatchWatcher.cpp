@@ -1,5 +1,5 @@
 #include "TarvelinPatchWatcher.h"
-#include "TarvelinPlatform.h"
+#include "configuration/TarvelinPlatform.h"
 
 #include <algorithm>
 #include <filesystem>

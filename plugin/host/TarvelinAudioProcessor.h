@@ -1,36 +1,37 @@
 #pragma once
 
-#include "TarvelinBlockFaults.h"
-#include "TarvelinBlockHandOver.h"
+#include "BlockReports.h"
+#include "EngineWork.h"
+#include "ParameterSet.h"
+#include "ProgramList.h"
 #include "TarvelinBypassDelay.h"
 #include "TarvelinConsole.h"
-#include "TarvelinEngineAccess.h"
-#include "TarvelinEnvironment.h"
 #include "TarvelinHostNotifier.h"
-#include "TarvelinLoadMessages.h"
-#include "TarvelinLoadReplay.h"
-#include "TarvelinPatchWatcher.h"
+#include "configuration/TarvelinEnvironment.h"
+#include "messages/MidiRoute.h"
+#include "messages/PatchMessages.h"
+#include "messages/Transport.h"
+#include "patch/PatchLife.h"
+#include "state/PatchState.h"
+#include "state/TarvelinLoadReplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pd/GuiSnapshot.h>
 #include <pd/Instance.h>
 
-#include <readerwriterqueue/readerwriterqueue.h>
-
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
-
-class TarvelinAudioParameter;
 
 /*  The plug-in as the host sees it: one engine instance running the patch
     beside the module, with the buses, parameters and programs that the
     configuration declares, and the console where problems are written.
+
+    The processor answers the host and wires its parts together: the patch's
+    life (PatchLife), the state (PatchState), the transport, MIDI both ways
+    and the patch's messages to "tarvelin", the parameters and programs, and
+    who may talk to the engine when (EngineWork).
 
     While the host processes in real time only the audio thread talks to the
     engine: other threads queue their messages for the next block, states are
@@ -42,10 +43,7 @@ class TarvelinAudioProcessor  : public juce::AudioProcessor,
                                 public TarvelinConsole<4>
 {
 public:
-    /** A file panel that the patch asks the editor for: its kind
-        ("openpanel" or "savepanel") and a starting location, maybe empty.
-    */
-    using PanelRequest = std::pair<std::string, std::string>;
+    using PanelRequest = tarvelin::PatchMessages::PanelRequest;
 
     /** The environment is the module's; tests give one of their own. It must
         outlive the processor.
@@ -95,7 +93,7 @@ public:
     bool dequeuePanelRequest (PanelRequest& request);
 
     /** What the editor shows of the patch, published by the engine's thread. */
-    pd::GuiSnapshot& getGuiSnapshot() noexcept  { return *guiSnapshot; }
+    pd::GuiSnapshot& getGuiSnapshot() noexcept  { return patchLife.getGuiSnapshot(); }
 
     /** Message thread. Opens the patch file again in a new engine instance and
         swaps it in; the configuration is not read again. */
@@ -118,100 +116,37 @@ public:
     static constexpr auto version = "1.0.3";
 
 private:
-    /** A patch opened beside the running one, or the one it replaced. */
-    struct LoadedPatch
-    {
-        std::unique_ptr<pd::Engine> engine;
-        std::unique_ptr<pd::GuiSnapshot> snapshot;
-    };
-
     static BusesProperties makeBusesProperties (const TarvelinEnvironment& environment);
 
-    TarvelinAudioParameter& getTarvelinParameter (int index) const;
-    int getNumTarvelinParameters() const;
-    void createParameters();
-    void updateLatency (int blockDelay);
-    void deliverAtBlockStart (int numSamples);
-    void reportGrownDelay (int numSamples);
-    void tellGrownDelay (int numSamples, int delay);
     void prepareBypassDelay();
-    void reportFault (TarvelinBlockFaults::Fault fault, int first = 0, int second = 0, int third = 0);
-    void tellBlockFaults();
-    void hearHostRateAtLoad (double sampleRate, int maximumBlockSize);
-    void keepParameterValues();
-    void setKeptParameterValues();
-    void watchPatchFiles();
-    void endOpenGestures();
-    void describeChannelsToPatch (pd::Engine& target);
-    void describeBusToPatch (pd::Engine& target, const Bus& bus, const char* selector);
-
-    LoadedPatch loadPatchBeside();
-    void swapInLoadedPatch (LoadedPatch& loaded);
-    void hearWhatLoadedPatchSaid();
-    void serveReload();
-    void rebuildEditor();
-
-    void sendTransport();
-    void sendTransportMessage (const char* selector, std::initializer_list<double> values);
-    void scheduleHostMidi (const juce::MidiBuffer& hostMidi, int numSamples);
-    int placeInBlock (const juce::MidiMessageMetadata& event, int numSamples);
-    void passMidiWhileBypassed (juce::MidiBuffer& hostMidi, int numSamples);
-    void sendParameters();
-    void returnPatchMidi (juce::MidiBuffer& hostMidi);
-    void addMidiOutput (const juce::MidiMessage& message);
-    void deliverQueuedMessages();
-    bool blocksRunInRealTime() const noexcept;
-    void serveSaveRequest();
-    void savePatchData (juce::XmlElement& state);
-    std::chrono::microseconds getBlockWaitLimit (std::chrono::milliseconds shortest) const;
-
-    void handleParameterMessage (const std::vector<pd::Atom>& list);
-    void setParameterFromPatch (int index, const std::vector<pd::Atom>& list);
-    void changeGestureFromPatch (int index, const std::vector<pd::Atom>& list);
-    void requestPanel (const std::string& kind, const std::vector<pd::Atom>& list);
-    void saveFromPatch (const std::vector<pd::Atom>& list);
-    void askPatchToSave (juce::XmlElement& state);
-    void giveStateToPatch (const juce::XmlElement& state, pd::Engine& target);
-    std::string cutToPrintable (std::string text);
+    int clearOutputsWithoutInput (juce::AudioBuffer<float>& buffer);
+    void deliverAtBlockStart (int numSamples);
     void logError (const std::string& text);
 
     //==============================================================================
     const TarvelinEnvironment& environment;
-    std::vector<float> parameterValues;
-    std::vector<float> keptParameterValues;   // normalised, with room for all: kept across a reopening
-    std::vector<pd::Atom> playheadAtoms;
-    juce::MidiBuffer midiOutput;
     TarvelinBypassDelay bypassDelay;
-    int currentProgram = 0;
-    std::vector<std::string> programNames;
-    std::vector<bool> gestureFlags;
-    moodycamel::ReaderWriterQueue<PanelRequest> panelRequests { 127 };
     juce::String trackName;
     juce::Colour trackColour;
     mutable std::mutex trackLock;   // the host writes the track's properties on its own threads
-    juce::XmlElement* stateBeingSaved = nullptr;
-    juce::CriticalSection engineWork;   // held by other threads than the audio one talking to the patch, and over every change of suspension
-    TarvelinEngineAccess engineAccess;
-    TarvelinBlockHandOver<juce::XmlElement> saveHandOver;
-    TarvelinBlockHandOver<LoadedPatch> reloadHandOver;
-    std::unique_ptr<pd::GuiSnapshot> guiSnapshot = std::make_unique<pd::GuiSnapshot>();
-    std::atomic<int> programChosen { 0 };   // from 1; 0 while the host has chosen none
-    std::atomic<bool> guisChangedOffBlocks { false };
 
-    // Hosts call in any order: what the plug-in can't do is told in the console.
-    std::atomic<bool> prepared { false };
-    std::atomic<bool> preparedBefore { false };
-    int patchLoadRate = 0;          // the engine's rate when the patch was opened
+    tarvelin::EngineWork engineWork { *this, *this };
     TarvelinLoadReplay loadReplay;
-    TarvelinLoadMessages loadMessages { *this };
-    TarvelinBlockFaults blockFaults;
+    tarvelin::ProgramList programs { environment.programs, *this, loadReplay };
+    tarvelin::BlockReports blockReports { *this, hostNotifier, *this, environment.latency };
+    tarvelin::ParameterSet parameters { *this, hostNotifier, *this };
+    tarvelin::PatchState patchState { *this, engineWork, parameters, loadReplay, *this };
+    tarvelin::PatchMessages patchMessages { parameters, patchState, *this };
+    tarvelin::Transport transport { *this };
+    tarvelin::MidiRoute midiRoute { *this, environment, blockReports };
 
     // Near the end, so that it stops telling the host before what it reads goes.
-    TarvelinHostNotifier hostNotifier { *this, [this] (int grownBlockSize, int delay) { tellGrownDelay (grownBlockSize, delay); },
-                                        [this] { tellBlockFaults(); } };
+    TarvelinHostNotifier hostNotifier { *this, [this] (int grownBlockSize, int delay) { blockReports.tellGrownDelay (grownBlockSize, delay); },
+                                        [this] { blockReports.tellFaults(); } };
 
-    // Last, so that it goes first, waiting for a poll that reloads to end.
-    std::unique_ptr<TarvelinPatchWatcher> patchWatcher;
+    // Last, so that it goes first, with the watcher that may reload.
+    tarvelin::PatchLife patchLife { { *this, *this, *this, environment, engineWork, parameters, programs,
+                                      patchState, loadReplay, midiRoute, hostNotifier } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelinAudioProcessor)
 };

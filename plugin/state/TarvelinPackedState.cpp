@@ -1,5 +1,5 @@
 #include "TarvelinPackedState.h"
-#include "TarvelinUtf8.h"
+#include "configuration/TarvelinUtf8.h"
 
 #include <algorithm>
 #include <string_view>

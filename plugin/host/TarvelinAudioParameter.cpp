@@ -1,7 +1,7 @@
 #include "TarvelinAudioParameter.h"
-#include "GeneralNotation.h"
-#include "TarvelinUtf8.h"
-#include "TarvelinValueReaders.h"
+#include "configuration/GeneralNotation.h"
+#include "configuration/TarvelinUtf8.h"
+#include "configuration/TarvelinValueReaders.h"
 
 #include <algorithm>
 #include <cmath>

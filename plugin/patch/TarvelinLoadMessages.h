@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TarvelinConsole.h"
+#include "host/TarvelinConsole.h"
 
 #include <juce_core/juce_core.h>
 

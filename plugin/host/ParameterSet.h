@@ -1,0 +1,68 @@
+#pragma once
+
+#include "TarvelinAudioParameter.h"
+#include "TarvelinConsole.h"
+#include "TarvelinHostNotifier.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <pd/Instance.h>
+
+#include <string>
+#include <vector>
+
+namespace tarvelin
+{
+
+/*  The plug-in's parameters, made from the configuration's "param" lines: the
+    values the patch gets on every block, the gestures the patch has open, and
+    the values kept while a patch is opened again. The processor adds no other
+    kind of parameter.
+*/
+class ParameterSet
+{
+public:
+    ParameterSet (juce::AudioProcessor& processor, TarvelinHostNotifier& notifier, Console& console) noexcept;
+
+    /** Adds a parameter for each line; a line that makes none is told in the console. */
+    void create (const std::vector<std::string>& lines);
+
+    int size() const noexcept;
+    const juce::Array<juce::AudioProcessorParameter*>& getAll() const noexcept  { return processor.getParameters(); }
+
+    /** index from 0, below size(). */
+    TarvelinAudioParameter& operator[] (int index) const noexcept;
+
+    /** Every parameter goes to the patch as the list (number, value), all under one engine lock. */
+    void sendToPatch (pd::Instance& instance);
+
+    /** The values in the parameters' own units, in order. */
+    std::vector<float> getScaledValues() const;
+
+    /** The value the patch sets reaches the host through the notifier. */
+    void setFromPatch (int index, float normalisedValue);
+
+    bool isGestureOpen (int index) const noexcept  { return gestureFlags[(size_t) index]; }
+    void beginGestureFromPatch (int index);
+    void endGestureFromPatch (int index);
+
+    /** The patch that opened a gesture is gone: the host must not wait for its end. */
+    void endOpenGestures();
+
+    /** The host's values, kept while a patch is opened again; into room made by create(). */
+    void keepValues();
+
+    /** Only what differs is set again: the host, told nothing of the reopening, still has these values. */
+    void setKeptValues();
+
+private:
+    juce::AudioProcessor& processor;
+    TarvelinHostNotifier& notifier;
+    Console& console;
+    std::vector<float> valuesToSend;
+    std::vector<float> keptValues;   // normalised
+    std::vector<bool> gestureFlags;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterSet)
+};
+
+} // namespace tarvelin
