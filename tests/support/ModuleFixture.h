@@ -5,7 +5,7 @@
 #include <PluginBundle.h>
 
 #include "TemporaryFolder.h"
-#include "sanitizers/ModuleLeakCheck.h"
+#include "../sanitizers/ModuleLeakCheck.h"
 
 #include <gtest/gtest.h>
 

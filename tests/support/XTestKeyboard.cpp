@@ -3,7 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include "../tools/hosting/XTestDisplay.h"
+#include "../../tools/hosting/XTestDisplay.h"
 
 XTestKeyboard::XTestKeyboard()
     : display (openDisplayWithTestExtension())

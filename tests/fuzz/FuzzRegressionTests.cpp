@@ -1,4 +1,4 @@
-#include "fuzz/FuzzInputs.h"
+#include "FuzzInputs.h"
 #include "NamedCases.h"
 
 #include <juce_core/juce_core.h>
