@@ -26,21 +26,15 @@ MidiRoute::MidiRoute (pd::Instance& instanceToUse, const TarvelinEnvironment& en
         patchMidi.ensureSize (patchMidiRoom);
 }
 
-void MidiRoute::receiveFromHost (const juce::MidiBuffer& hostMidi, int numSamples)
+void MidiRoute::scheduleHostMidi (const juce::MidiBuffer& hostMidi, int numSamples)
 {
-    if (! environment.midiIn)
-        return;
-
     for (const auto metadata : hostMidi)
         if (! instance.scheduleMidi (placeInBlock (metadata, numSamples), metadata.data, metadata.numBytes))
             reports.fault (TarvelinBlockFaults::Fault::fullMidiStore);
 }
 
-void MidiRoute::sendToHost (juce::MidiBuffer& hostMidi, int numSamples)
+void MidiRoute::returnPatchMidiOfBlock (juce::MidiBuffer& hostMidi, int numSamples)
 {
-    if (! environment.midiOut)
-        return;
-
     instance.dequeueMidi (numSamples);
     returnPatchMidi (hostMidi);
 }

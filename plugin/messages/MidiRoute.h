@@ -21,10 +21,18 @@ public:
     MidiRoute (pd::Instance& instance, const TarvelinEnvironment& environment, BlockReports& reports);
 
     /** Block start: the host's events of the coming block. */
-    void receiveFromHost (const juce::MidiBuffer& hostMidi, int numSamples);
+    void receiveFromHost (const juce::MidiBuffer& hostMidi, int numSamples)
+    {
+        if (environment.midiIn)
+            scheduleHostMidi (hostMidi, numSamples);
+    }
 
     /** Block end: the patch's MIDI that leaves within the block replaces the host's. */
-    void sendToHost (juce::MidiBuffer& hostMidi, int numSamples);
+    void sendToHost (juce::MidiBuffer& hostMidi, int numSamples)
+    {
+        if (environment.midiOut)
+            returnPatchMidiOfBlock (hostMidi, numSamples);
+    }
 
     /*  While the host bypasses the plug-in the engine stands still: whatever
         waits for a tick goes to the patch first; then each host event reaches
@@ -45,6 +53,8 @@ public:
     void midiByte (int byte, int sample);
 
 private:
+    void scheduleHostMidi (const juce::MidiBuffer& hostMidi, int numSamples);
+    void returnPatchMidiOfBlock (juce::MidiBuffer& hostMidi, int numSamples);
     int placeInBlock (const juce::MidiMessageMetadata& event, int numSamples);
     void returnPatchMidi (juce::MidiBuffer& hostMidi);
 

@@ -213,13 +213,10 @@ PatchLife::LoadedPatch PatchLife::loadPatchBeside()
     return loaded;
 }
 
-void PatchLife::serveReload()
+void PatchLife::swapInOnBlock (LoadedPatch& loaded)
 {
-    if (auto* loaded = reloadHandOver.take())
-    {
-        swapInLoadedPatch (*loaded);
-        reloadHandOver.finish();
-    }
+    swapInLoadedPatch (loaded);
+    reloadHandOver.finish();
 }
 
 /*  Where the engine runs, at the start of a block: what the old patch said

@@ -62,7 +62,11 @@ public:
     void reload();
 
     /** Audio thread, at the start of a block: a reloaded patch that waits to be swapped in. */
-    void serveReload();
+    void serveReload()
+    {
+        if (auto* loaded = reloadHandOver.take())
+            swapInOnBlock (*loaded);
+    }
 
     /** What the editor shows of the patch, published by the engine's thread. */
     pd::GuiSnapshot& getGuiSnapshot() noexcept  { return *guiSnapshot; }
@@ -88,6 +92,7 @@ private:
     void hearHostRateAtLoad (double sampleRate, int maximumBlockSize);
     LoadedPatch loadPatchBeside();
     void swapInLoadedPatch (LoadedPatch& loaded);
+    void swapInOnBlock (LoadedPatch& loaded);
     void hearWhatLoadedPatchSaid();
     void rebuildEditor();
     void logError (const std::string& text);

@@ -99,13 +99,10 @@ void PatchState::askPatchToSave (juce::XmlElement& state)
     instance.dequeueMessages();
 }
 
-void PatchState::serveSaveRequest()
+void PatchState::saveOnBlock (juce::XmlElement& state)
 {
-    if (auto* state = saveHandOver.take())
-    {
-        askPatchToSave (*state);
-        saveHandOver.finish();
-    }
+    askPatchToSave (state);
+    saveHandOver.finish();
 }
 
 void PatchState::saveFromPatch (const std::vector<pd::Atom>& list)

@@ -36,7 +36,11 @@ public:
     void savePatchData (juce::XmlElement& state);
 
     /** Audio thread, at the start of a block: a save that waits for one. */
-    void serveSaveRequest();
+    void serveSaveRequest()
+    {
+        if (auto* state = saveHandOver.take())
+            saveOnBlock (*state);
+    }
 
     /** The patch's "save" message: a list for the state being saved. */
     void saveFromPatch (const std::vector<pd::Atom>& list);
@@ -48,6 +52,7 @@ public:
 
 private:
     void askPatchToSave (juce::XmlElement& state);
+    void saveOnBlock (juce::XmlElement& state);
     std::string cutToPrintable (std::string text);
     void logError (const std::string& text);
 
