@@ -1,4 +1,5 @@
 #include "libpd_multi.h"
+#include "libpd_libraries.h"
 
 #include <g_canvas.h>
 #include <m_imp.h>
@@ -254,6 +255,7 @@ static void libpd_multi_setup_extra_objects (void)
     pique_setup();
     sigmund_tilde_setup();
     stdout_setup();
+    libpd_libraries_setup();
     sys_unlock();
 }
 
