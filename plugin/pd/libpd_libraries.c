@@ -260,12 +260,46 @@ static void libpd_libraries_add_cyclone_path (const char* objectname, const char
         STUFF->st_searchpath = namelist_append (STUFF->st_searchpath, folder, 0);
 }
 
+/* The declaration that reaches a library's object by its bare name. */
+static const char* libpd_libraries_declaration (const t_libpd_library_entry* entry)
+{
+    const t_libpd_library_unit* unit = &libpd_library_units[entry->unit];
+    return strcmp (unit->unit, unit->library) ? "-path" : "-lib";
+}
+
+/* Pd asks every loader once more, without a folder, when it found the name
+   nowhere: a name a library holds gets the declaration that reaches it. */
+static void libpd_libraries_tell_declaration (const char* objectname)
+{
+    char libraries[MAXPDSTRING] = "";
+    int e, count = 0;
+    for (e = 0; e < libpd_library_nentries; e++)
+    {
+        const t_libpd_library_entry* entry = &libpd_library_entries[e];
+        char one[MAXPDSTRING];
+        if (strcmp (entry->name, objectname))
+            continue;
+        snprintf (one, sizeof (one), "%s%s (add [declare %s %s] or write %s/%s)", count ? ", " : "",
+                  libpd_library_units[entry->unit].library, libpd_libraries_declaration (entry),
+                  libpd_library_units[entry->unit].library, libpd_library_units[entry->unit].library, objectname);
+        if (strlen (libraries) + strlen (one) < sizeof (libraries))
+            strcat (libraries, one);
+        count++;
+    }
+    if (count)
+        pd_error (0, "%s is an object of the built-in %s %s", objectname, count > 1 ? "libraries" : "library", libraries);
+}
+
 static int libpd_libraries_loader (t_canvas* canvas, const char* objectname, const char* path)
 {
     t_libpd_library_find found;
     (void) canvas;
     if (path == NULL)
+    {
+        if (! strchr (objectname, '/'))
+            libpd_libraries_tell_declaration (objectname);
         return 0;
+    }
     found = libpd_libraries_find_in (objectname, path);
     if (found.entry >= 0)
         libpd_libraries_reveal_entry (&libpd_library_entries[found.entry]);
@@ -289,8 +323,33 @@ void libpd_libraries_setup (void)
     sys_register_loader ((loader_t) libpd_libraries_loader);
 }
 
-const char* libpd_libraries_find (const char* name)
+
+/* The extensions Pd gives compiled externals on its systems (s_loader.c). */
+static const char* const libpd_libraries_external_extensions[] = {
+    ".pd_linux", ".l_amd64", ".l_ia64", ".l_arm64", ".l_i386", ".so", ".dll", ".m_amd64", ".m_i386",
+    ".pd_darwin", ".d_fat", ".d_amd64", ".d_arm64", 0
+};
+
+int libpd_libraries_tell_external (const char* text, char* told, size_t size)
 {
-    const int entry = libpd_libraries_find_entry (name);
-    return entry >= 0 ? libpd_library_units[libpd_library_entries[entry].unit].library : NULL;
+    const char* start = text;
+    const char* const* extension;
+    if (! strncmp (start, "verbose(", 8) && strstr (start, "): "))
+        start = strstr (start, "): ") + 3;
+    if (! strncmp (start, "error: ", 7))
+        start += 7;
+    for (extension = libpd_libraries_external_extensions; *extension; extension++)
+    {
+        char ending[32];
+        const char* found;
+        snprintf (ending, sizeof (ending), "%s: ", *extension);
+        if ((found = strstr (start, ending)) == NULL)
+            continue;
+        snprintf (told, size, "%.*s%.*s: compiled externals can't be loaded into the plug-in; "
+                  "built in are Pd's extra objects and the libraries cyclone, zexy, iemlib and list-abs%s",
+                  (int) (start - text), text, (int) (found + strlen (*extension) - start), start,
+                  text[strlen (text) - 1] == '\n' ? "\n" : "");
+        return 1;
+    }
+    return 0;
 }

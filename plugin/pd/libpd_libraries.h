@@ -7,6 +7,8 @@
    -lib, or a prefixed name such as cyclone/zl); from then on they work in that
    instance, and only there. */
 
+#include <stddef.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -25,8 +27,10 @@ extern const t_libpd_library_unit libpd_library_units[];
    the loader that reveals them. */
 void libpd_libraries_setup (void);
 
-/* The library holding an object named so (bare or prefixed), or NULL. */
-const char* libpd_libraries_find (const char* name);
+/* Pd's raw loader error for a compiled external (a .pd_linux, .dll, ... that
+   can't link against the engine inside the module) told as one clear line
+   naming the file; 0 for any other text. */
+int libpd_libraries_tell_external (const char* text, char* told, size_t size);
 
 #ifdef __cplusplus
 }
