@@ -150,10 +150,23 @@ endfunction()
 
 set(TARVELIN_PD_LIBRARY_UNITS "")
 
+# Objects left out (the guide lists them with the reason; the engine tells it
+# to a patch that asks for one): cyclone's that only serve Pd's own windows.
+# zexy's lpt stays compiled as Debian builds it where there is no port access
+# (Z_WANT_LPT=0), since zexy's set-up calls it, and is never revealed.
+set(_cycloneLeftOut active mousestate mousefilter comment scope~)
+set(_cycloneLeftOutSources
+    cyclone_objects/binaries/control/active.c cyclone_objects/binaries/control/mousestate.c
+    cyclone_objects/binaries/control/mousefilter.c shared/control/gui.c
+    cyclone_objects/binaries/control/comment.c
+    cyclone_objects/binaries/audio/scope.c cyclone_objects/binaries/audio/scope_dialog.c)
+
 # cyclone: one unit per object as Debian installs them, and the "cyclone"
 # library with the operators.
 _tarvelin_prepare_library(cyclone _cyclone)
 _tarvelin_makefile_sources("${_cyclone}/Makefile" cyclone _sources _units)
+list(REMOVE_ITEM _sources ${_cycloneLeftOutSources})
+list(REMOVE_ITEM _units ${_cycloneLeftOut})
 set(_setups "")
 foreach(_unit IN LISTS _units)
     _tarvelin_setup_symbol("${_unit}" _setup)

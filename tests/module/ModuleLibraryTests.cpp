@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P (Libraries, ModuleLibraryTest, testing::Values (
 class ModuleLibraryNamesTest  : public ModuleLibraryTest {};
 
 // As in a fresh Pd: a bare name without its declaration is not found, and the
-// console says where it is.
+// console says where it is; an object left out says why.
 TEST_F (ModuleLibraryNamesTest, ABareNameWithoutItsDeclarationFailsAndTellsTheDeclaration)
 {
     const auto plugin = load (makeLibraryBundle ("Undeclared.pd"));
@@ -118,7 +118,11 @@ TEST_F (ModuleLibraryNamesTest, ABareNameWithoutItsDeclarationFailsAndTellsTheDe
                                   "iemlib (add [declare -lib iemlib] or write iemlib/gate)"))
         << errors.joinIntoString ("\n");
 
-    for (const auto* object : { "zl len", "limiter~", "gate", "filter~ lp2 1000 1 1 0" })
+    EXPECT_TRUE (errors.contains ("scope~ is left out of the built-in library cyclone: it only draws in Pd's own canvas, "
+                                  "which the plug-in's editor can't show"))
+        << errors.joinIntoString ("\n");
+
+    for (const auto* object : { "zl len", "limiter~", "gate", "filter~ lp2 1000 1 1 0", "scope~" })
         EXPECT_TRUE (errors.contains (object)) << object;
 }
 
