@@ -1,4 +1,5 @@
 #include "libpd_multi.h"
+#include "libpd_libraries.h"
 
 #include <g_canvas.h>
 #include <m_imp.h>
@@ -122,8 +123,9 @@ static t_libpd_multi_midi* libpd_multi_midi_current (void)
 static void libpd_multi_print (const char* text)
 {
     t_libpd_multi_print* x = (t_libpd_multi_print*) libpd_multi_find (libpd_multi_print_name, libpd_multi_print_class);
+    char told[2 * MAXPDSTRING];
     if (x != NULL && x->x_hook)
-        x->x_hook (x->x_owner, text);
+        x->x_hook (x->x_owner, libpd_libraries_tell_external (text, told, sizeof (told)) ? told : text);
 }
 
 static void libpd_multi_noteon (int channel, int pitch, int velocity)
@@ -254,6 +256,7 @@ static void libpd_multi_setup_extra_objects (void)
     pique_setup();
     sigmund_tilde_setup();
     stdout_setup();
+    libpd_libraries_setup();
     sys_unlock();
 }
 
