@@ -116,7 +116,9 @@ function(_tarvelin_add_pd_library library copy sources setups)
     set_target_properties(tarvelin_${library}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON C_VISIBILITY_PRESET hidden)
 
     set(renames "")
-    set(keep "")
+    # mingw's references to Pd's data go through .refptr.NAME stubs, one copy
+    # kept for the whole link: they stay global.
+    set(keep ".refptr.*\n")
     foreach(setup IN LISTS setups)
         string(APPEND renames "${setup} tarvelin_${library}_${setup}\n")
         string(APPEND keep "tarvelin_${library}_${setup}\n")
@@ -127,7 +129,7 @@ function(_tarvelin_add_pd_library library copy sources setups)
     set(linked "${dir}/${library}.o")
     add_custom_command(OUTPUT "${linked}"
         COMMAND "${CMAKE_LINKER}" -r -o "${linked}" "$<TARGET_OBJECTS:tarvelin_${library}_objects>"
-        COMMAND "${CMAKE_OBJCOPY}" "--redefine-syms=${dir}/${library}.renames" "--keep-global-symbols=${dir}/${library}.keep" "${linked}"
+        COMMAND "${CMAKE_OBJCOPY}" "--redefine-syms=${dir}/${library}.renames" --wildcard "--keep-global-symbols=${dir}/${library}.keep" "${linked}"
         DEPENDS "$<TARGET_OBJECTS:tarvelin_${library}_objects>" "${dir}/${library}.renames" "${dir}/${library}.keep"
         COMMAND_EXPAND_LISTS VERBATIM)
     add_library(tarvelin_${library} STATIC "${linked}")
@@ -150,10 +152,23 @@ endfunction()
 
 set(TARVELIN_PD_LIBRARY_UNITS "")
 
+# Objects left out (the guide lists them with the reason; the engine tells it
+# to a patch that asks for one): cyclone's that only serve Pd's own windows.
+# zexy's lpt stays compiled as Debian builds it where there is no port access
+# (Z_WANT_LPT=0), since zexy's set-up calls it, and is never revealed.
+set(_cycloneLeftOut active mousestate mousefilter comment scope~)
+set(_cycloneLeftOutSources
+    cyclone_objects/binaries/control/active.c cyclone_objects/binaries/control/mousestate.c
+    cyclone_objects/binaries/control/mousefilter.c shared/control/gui.c
+    cyclone_objects/binaries/control/comment.c
+    cyclone_objects/binaries/audio/scope.c cyclone_objects/binaries/audio/scope_dialog.c)
+
 # cyclone: one unit per object as Debian installs them, and the "cyclone"
 # library with the operators.
 _tarvelin_prepare_library(cyclone _cyclone)
 _tarvelin_makefile_sources("${_cyclone}/Makefile" cyclone _sources _units)
+list(REMOVE_ITEM _sources ${_cycloneLeftOutSources})
+list(REMOVE_ITEM _units ${_cycloneLeftOut})
 set(_setups "")
 foreach(_unit IN LISTS _units)
     _tarvelin_setup_symbol("${_unit}" _setup)
@@ -179,6 +194,11 @@ _tarvelin_prepare_library(iemlib _iemlib)
 _tarvelin_makefile_sources("${_iemlib}/Makefile" iemlib _sources _units)
 _tarvelin_add_pd_library(iemlib "${_iemlib}" "${_sources}" iemlib_setup HAVE_G_CANVAS_H=1)
 target_include_directories(tarvelin_iemlib_objects PRIVATE "${_iemlib}/include")
+# iemlib calls Pd's old error(), which libpd leaves out: on Linux the C
+# library's error() (which exits) would answer instead. Pd's own binary has it
+# post an error, as pd_error does.
+file(WRITE "${_pdLibRoot}/iemlib-error.h" "#include <m_pd.h>\n#define error(...) pd_error (0, __VA_ARGS__)\n")
+target_compile_options(tarvelin_iemlib_objects PRIVATE -include "${_pdLibRoot}/iemlib-error.h")
 list(APPEND TARVELIN_PD_LIBRARY_UNITS "iemlib|iemlib|iemlib_setup")
 _tarvelin_library_abstractions(iemlib TARVELIN_IEMLIB_ABSTRACTIONS "${_iemlib}/abs/*.pd" "${_iemlib}/alias/*.pd")
 

@@ -22,6 +22,39 @@ static int libpd_library_nentries;
 
 static const char* const libpd_library_hidden = "#libpd-library-hidden";
 
+/* What the libraries hold that a plug-in can't have (cmake/PdLibraries.cmake
+   leaves cyclone's out of the build; zexy's lpt is never revealed). */
+static const struct
+{
+    const char* library;
+    const char* name;
+    const char* reason;
+} libpd_library_left_out[] = {
+    { "cyclone", "active", "it reports the focus of Pd's own patch window, which a plug-in has not" },
+    { "cyclone", "mousestate", "it reads the mouse in Pd's own window, which a plug-in has not" },
+    { "cyclone", "mousefilter", "it follows the mouse button in Pd's own window, which a plug-in has not" },
+    { "cyclone", "comment", "it only draws text in Pd's own editor" },
+    { "cyclone", "scope~", "it only draws in Pd's own canvas, which the plug-in's editor can't show" },
+    { "zexy", "lpt", "it writes the machine's parallel port, which no plug-in may touch" },
+    { 0, 0, 0 }
+};
+
+/* The left-out object a name (bare or prefixed) asks for, or -1. */
+static int libpd_libraries_left_out (const char* name)
+{
+    const char* slash = strrchr (name, '/');
+    int i;
+    for (i = 0; libpd_library_left_out[i].name; i++)
+    {
+        const char* library = libpd_library_left_out[i].library;
+        if (slash ? (! strcmp (slash + 1, libpd_library_left_out[i].name) && (size_t) (slash - name) == strlen (library)
+                     && ! strncmp (name, library, strlen (library)))
+                  : ! strcmp (name, libpd_library_left_out[i].name))
+            return i;
+    }
+    return -1;
+}
+
 static void libpd_libraries_record (int index, const char* name, int unit)
 {
     libpd_library_entries = (t_libpd_library_entry*) resizebytes (libpd_library_entries,
@@ -142,7 +175,7 @@ static void libpd_libraries_reveal_unit (int unit)
 {
     int e;
     for (e = 0; e < libpd_library_nentries; e++)
-        if (libpd_library_entries[e].unit == unit)
+        if (libpd_library_entries[e].unit == unit && libpd_libraries_left_out (libpd_library_entries[e].name) < 0)
             libpd_libraries_reveal_entry (&libpd_library_entries[e]);
 }
 
@@ -241,7 +274,7 @@ static t_libpd_library_find libpd_libraries_find_in (const char* objectname, con
         if (libpd_libraries_file_exists (folder, stem, ".pd"))
             return found;
         found.unit = libpd_libraries_find_unit (library, stem);
-        if (found.unit < 0 && slash && libpd_libraries_has_prefix (objectname, library))
+        if (found.unit < 0 && slash && libpd_libraries_has_prefix (objectname, library) && libpd_libraries_left_out (objectname) < 0)
             found.entry = libpd_libraries_find_entry (objectname);
     }
     else if (! slash && libpd_libraries_is_standard_path (folder))
@@ -296,7 +329,11 @@ static int libpd_libraries_loader (t_canvas* canvas, const char* objectname, con
     (void) canvas;
     if (path == NULL)
     {
-        if (! strchr (objectname, '/'))
+        const int leftOut = libpd_libraries_left_out (objectname);
+        if (leftOut >= 0)
+            pd_error (0, "%s is left out of the built-in library %s: %s", objectname,
+                      libpd_library_left_out[leftOut].library, libpd_library_left_out[leftOut].reason);
+        else if (! strchr (objectname, '/'))
             libpd_libraries_tell_declaration (objectname);
         return 0;
     }
