@@ -23,6 +23,8 @@ function(_tarvelin_prepare_library library outVar)
     endif()
     file(GLOB patches CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/patches/${library}/*.patch")
     list(SORT patches)
+    # A changed patch makes CMake run again, and so the copy.
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patches})
     set(stampText "${package}")
     foreach(patch IN LISTS patches)
         file(SHA256 "${patch}" hash)

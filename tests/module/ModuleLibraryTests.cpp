@@ -126,6 +126,20 @@ TEST_F (ModuleLibraryNamesTest, ABareNameWithoutItsDeclarationFailsAndTellsTheDe
         EXPECT_TRUE (errors.contains (object)) << object;
 }
 
+// As in Pd: cyclone's library adds its folder, so its objects follow; a
+// prefixed cyclone name loads that object, so its bare name follows; every
+// library's prefixed names need no declaration.
+TEST_F (ModuleLibraryNamesTest, WhatALibraryOrAPrefixedNameReachesIsCreated)
+{
+    for (const auto* patch : { "Reached-lib-cyclone.pd", "Reached-prefixed.pd" })
+    {
+        const auto plugin = load (makeLibraryBundle (patch));
+        ASSERT_NE (plugin, nullptr);
+        EXPECT_TRUE (readErrors (*plugin).isEmpty()) << patch << ":\n" << readErrors (*plugin).joinIntoString ("\n");
+        folder.getChildFile ("Library.vst3").deleteRecursively();
+    }
+}
+
 // A declaration in one plug-in reveals nothing in another.
 TEST_F (ModuleLibraryNamesTest, ADeclarationHoldsForItsOwnPlugInOnly)
 {
