@@ -179,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P (Libraries, LibraryInstanceTest, testing::Values (
     LibraryCase { "cyclone_prefixed", "Cyclone-prefixed.pd" },
     LibraryCase { "cyclone_symbols", "Cyclone-symbols.pd" },
     LibraryCase { "cyclone_universal", "Cyclone-universal.pd" },
+    LibraryCase { "cyclone_grab", "Cyclone-grab.pd" },
     LibraryCase { "cyclone_random", "Cyclone-random.pd" },
     LibraryCase { "cyclone_coll_file", "Cyclone-coll.pd" },
     LibraryCase { "cyclone_coll_steps", "Cyclone-coll-steps.pd" },
