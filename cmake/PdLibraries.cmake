@@ -123,9 +123,8 @@ function(_tarvelin_add_pd_library library copy sources setups)
     set(keep ".refptr.*\n")
     foreach(setup IN LISTS setups)
         string(APPEND renames "${setup} tarvelin_${library}_${setup}\n")
-        # Both names: GNU objcopy keeps by the new name, llvm-objcopy (the
-        # clang builds) by the old one.
-        string(APPEND keep "${setup}\ntarvelin_${library}_${setup}\n")
+        # GNU objcopy matches the kept names after renaming, llvm-objcopy before.
+        string(APPEND keep "tarvelin_${library}_${setup}\n${setup}\n")
     endforeach()
     set(dir "${CMAKE_CURRENT_BINARY_DIR}/pd-libraries")
     file(WRITE "${dir}/${library}.renames" "${renames}")
