@@ -43,7 +43,7 @@ Engine::~Engine()
             pd_free (receiver);
 
     libpd_multi_clear_standard_path();
-    libpd_free_instance (instance);
+    libpd_multi_free_instance (instance);
 }
 
 //==============================================================================
