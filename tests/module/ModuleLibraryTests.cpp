@@ -87,7 +87,10 @@ TEST_P (ModuleLibraryTest, PlaysWhatDebiansPdPlays)
 
 INSTANTIATE_TEST_SUITE_P (Libraries, ModuleLibraryTest, testing::Values (
     LibraryCase { "cyclone_filters", "Cyclone-filters.pd" },
+    LibraryCase { "cyclone_filter_modes", "Cyclone-filter-modes.pd", {}, { "test-input~.pd" } },
     LibraryCase { "cyclone_smoothers", "Cyclone-smoothers.pd" },
+    LibraryCase { "cyclone_zl_modes", "Cyclone-zl.pd" },
+    LibraryCase { "cyclone_embedded_data", "Cyclone-embed.pd" },
     LibraryCase { "cyclone_counter_and_scale_with_an_exponent", "Cyclone-counter-scale.pd" },
     LibraryCase { "cyclone_operators", "Cyclone-operators.pd" },
     LibraryCase { "cyclone_prefixed_names", "Cyclone-prefixed.pd" },
