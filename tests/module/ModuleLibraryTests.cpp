@@ -51,6 +51,17 @@ protected:
         return PluginBundle (folder.getChildFile ("Library.vst3"));
     }
 
+    // The patch opens when the host first prepares the plug-in.
+    std::unique_ptr<HostedPlugin> loadOpened (const PluginBundle& bundle)
+    {
+        auto plugin = load (bundle);
+
+        if (plugin != nullptr)
+            plugin->playSilentBlock();
+
+        return plugin;
+    }
+
     static juce::StringArray readErrors (const HostedPlugin& plugin)
     {
         juce::StringArray errors;
@@ -68,12 +79,12 @@ TEST_P (ModuleLibraryTest, PlaysWhatDebiansPdPlays)
     const auto& libraryCase = GetParam();
     const auto plugin = load (makeLibraryBundle (libraryCase.patch, libraryCase.carried));
     ASSERT_NE (plugin, nullptr);
-    EXPECT_TRUE (readErrors (*plugin).isEmpty()) << readErrors (*plugin).joinIntoString ("\n");
 
     const juce::AudioBuffer<float> silence (2, numSamples);
     auto input = silence;
     input.clear();
     const auto played = render (*plugin, input, { 64 }).audio;
+    EXPECT_TRUE (readErrors (*plugin).isEmpty()) << readErrors (*plugin).joinIntoString ("\n");
     EXPECT_GT (played.getMagnitude (0, numSamples), 0.0f);
 
     for (const auto& file : libraryCase.carried)
@@ -109,7 +120,7 @@ class ModuleLibraryNamesTest  : public ModuleLibraryTest {};
 // console says where it is; an object left out says why.
 TEST_F (ModuleLibraryNamesTest, ABareNameWithoutItsDeclarationFailsAndTellsTheDeclaration)
 {
-    const auto plugin = load (makeLibraryBundle ("Undeclared.pd"));
+    const auto plugin = loadOpened (makeLibraryBundle ("Undeclared.pd"));
     ASSERT_NE (plugin, nullptr);
     const auto errors = readErrors (*plugin);
 
@@ -136,7 +147,7 @@ TEST_F (ModuleLibraryNamesTest, WhatALibraryOrAPrefixedNameReachesIsCreated)
 {
     for (const auto* patch : { "Reached-lib-cyclone.pd", "Reached-prefixed.pd" })
     {
-        const auto plugin = load (makeLibraryBundle (patch));
+        const auto plugin = loadOpened (makeLibraryBundle (patch));
         ASSERT_NE (plugin, nullptr);
         EXPECT_TRUE (readErrors (*plugin).isEmpty()) << patch << ":\n" << readErrors (*plugin).joinIntoString ("\n");
         folder.getChildFile ("Library.vst3").deleteRecursively();
@@ -146,12 +157,12 @@ TEST_F (ModuleLibraryNamesTest, WhatALibraryOrAPrefixedNameReachesIsCreated)
 // A declaration in one plug-in reveals nothing in another.
 TEST_F (ModuleLibraryNamesTest, ADeclarationHoldsForItsOwnPlugInOnly)
 {
-    const auto declared = load (makeLibraryBundle ("Iemlib-filters.pd"));
+    const auto declared = loadOpened (makeLibraryBundle ("Iemlib-filters.pd"));
     ASSERT_NE (declared, nullptr);
     EXPECT_TRUE (readErrors (*declared).isEmpty()) << readErrors (*declared).joinIntoString ("\n");
 
     folder.getChildFile ("Library.vst3").deleteRecursively();
-    const auto undeclared = load (makeLibraryBundle ("Undeclared.pd"));
+    const auto undeclared = loadOpened (makeLibraryBundle ("Undeclared.pd"));
     ASSERT_NE (undeclared, nullptr);
     EXPECT_TRUE (readErrors (*undeclared).contains ("filter~ lp2 1000 1 1 0"));
 }
@@ -164,7 +175,7 @@ TEST_F (ModuleLibraryNamesTest, ACompiledExternalBesideThePatchGetsOneLineNaming
     const auto external = bundle.getPatchFile().getSiblingFile ("accum.pd_linux");
     ASSERT_TRUE (external.replaceWithText ("not a compiled external of this system"));
 
-    const auto plugin = load (bundle);
+    const auto plugin = loadOpened (bundle);
     ASSERT_NE (plugin, nullptr);
     const auto errors = readErrors (*plugin);
     EXPECT_TRUE (errors.contains (external.getFullPathName() + ": compiled externals can't be loaded into the plug-in; "
