@@ -114,11 +114,17 @@ int Engine::getEngineSampleRate() const
 }
 
 bool Engine::processDsp (int numSamples, int numInputs, const float* const* inputs,
-                         int numOutputs, float* const* outputs)
+                         int numOutputs, float* const* outputs, TickListener* listener)
 {
     const auto scope = makeCurrent();
     const bool grew = adapter.process (numSamples, numInputs, inputs, numOutputs, outputs,
-                                       [this] (const float* input, float* output) { scheduler.runTick (input, output); });
+                                       [this, listener] (const float* input, float* output)
+                                       {
+                                           if (listener != nullptr)
+                                               listener->tickStarts (scheduler.nextTickInBlock());
+
+                                           scheduler.runTick (input, output);
+                                       });
     scheduler.endBlock (numSamples);
     return grew;
 }

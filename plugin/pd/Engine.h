@@ -4,6 +4,7 @@
 #include "BlockAdapter.h"
 #include "EngineScope.h"
 #include "MidiScheduler.h"
+#include "TickListener.h"
 
 #include <array>
 #include <cstdint>
@@ -61,8 +62,9 @@ public:
     void stopDsp();
     int getEngineSampleRate() const;
 
+    /** The listener, when there is one, hears of each tick before it runs. */
     bool processDsp (int numSamples, int numInputs, const float* const* inputs,
-                     int numOutputs, float* const* outputs);
+                     int numOutputs, float* const* outputs, TickListener* listener);
 
     bool bypassDsp (int numSamples, int numInputs, const float* const* inputs,
                     int numOutputs, float* const* outputs) noexcept

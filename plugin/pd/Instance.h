@@ -114,11 +114,13 @@ public:
     /** The rate the engine runs at now, as [samplerate~] reports it. */
     int getEngineSampleRate() const  { return engine->getEngineSampleRate(); }
 
-    /** Returns true when the block delay had to grow for this block. */
+    /** Returns true when the block delay had to grow for this block. The
+        listener, when there is one, hears of each tick before it runs.
+    */
     bool processDsp (int numSamples, int numInputs, const float* const* inputs,
-                     int numOutputs, float* const* outputs)
+                     int numOutputs, float* const* outputs, TickListener* listener = nullptr)
     {
-        return engine->processDsp (numSamples, numInputs, inputs, numOutputs, outputs);
+        return engine->processDsp (numSamples, numInputs, inputs, numOutputs, outputs, listener);
     }
 
     /** Instead of processDsp while the host bypasses the plug-in: the engine
