@@ -7,6 +7,8 @@
 #include <MidiSequenceFile.h>
 #include <WavFile.h>
 
+#include <cmath>
+
 class ModuleToolTest  : public ModuleFixture
 {
 protected:
@@ -445,4 +447,41 @@ TEST_F (ModuleToolTest, RenderReportsAWriteErrorAndFails)
 
     EXPECT_EQ (run.exitCode, 1);
     EXPECT_TRUE (run.output.contains ("tarvelin: Can't write the samples to " + pathOf ("out.wav"))) << run.output;
+}
+
+// "-log 1" through the module: the host's normalised values are ratios, the
+// texts and what the patch plays are in units; a range reaching 0 stays linear.
+TEST_F (ModuleToolTest, LogarithmicParametersReachTheHostAsRatiosAndThePatchInUnits)
+{
+    const auto bundle = makeBundlePath ("LogRanges");
+    const auto run = runTool ({ "info", bundle, "--json" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto report = juce::JSON::parse (run.output);
+    const auto& parameters = report["parameters"];
+
+    EXPECT_NEAR ((double) parameters[0]["default"], std::log (20.0) / std::log (200.0), 1.0e-6);
+    EXPECT_EQ (parameters[0]["text"].toString(), "1");
+    EXPECT_NEAR ((double) parameters[1]["default"], 1.0 / 3.0, 1.0e-6);
+    EXPECT_EQ (parameters[1]["text"].toString(), "200");
+    EXPECT_NEAR ((double) parameters[2]["default"], 0.5, 1.0e-6);
+    EXPECT_TRUE (runTool ({ "check", bundle }).output.contains (
+        "Error: tarvelin parameter 3: log needs -min and -max above 0: the parameter is linear"));
+
+    writeNoise ("in.wav");
+    const auto levelsOf = [&] (const juce::StringArray& settings)
+    {
+        auto arguments = juce::StringArray { "render", bundle, pathOf ("in.wav"), pathOf ("out.wav") };
+        arguments.addArray (settings);
+        const auto rendered = runTool (arguments);
+        EXPECT_EQ (rendered.exitCode, 0) << rendered.output;
+        const auto output = readWav ("out.wav").samples;
+        return std::make_pair (output.getSample (0, 3999), output.getSample (1, 3999));
+    };
+
+    const auto defaults = levelsOf ({});
+    EXPECT_NEAR (defaults.first, 1.0f, 1.0e-6f);
+    EXPECT_NEAR (defaults.second, 200.0f, 1.0e-4f);
+    const auto set = levelsOf ({ "--set", "1=0.5", "--set", "2=2000" });
+    EXPECT_NEAR (set.first, 0.5f, 1.0e-6f);
+    EXPECT_NEAR (set.second, 2000.0f, 1.0e-3f);
 }
