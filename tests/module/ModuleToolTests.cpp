@@ -318,6 +318,11 @@ TEST_F (ModuleToolTest, RenderRefusesWhatItCantUseWithStatusTwo)
     EXPECT_EQ (runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav"), "--set", "3000=1" }).exitCode, 2);
     EXPECT_EQ (runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav"), "--set", "1=9" }).exitCode, 2);
     EXPECT_EQ (runTool ({ "render", bundle, pathOf ("in.wav") }).exitCode, 2);
+
+    // Two parameters of its own, Bypass and Program; the first stand-in for a MIDI controller comes after them.
+    const auto standIn = runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav"), "--set", "5=1" });
+    EXPECT_EQ (standIn.exitCode, 2);
+    EXPECT_TRUE (standIn.output.contains ("the parameter index of --set must be a whole number from 1 to 4, not \"5\"")) << standIn.output;
     EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
 }
 
