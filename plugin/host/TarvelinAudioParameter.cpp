@@ -159,6 +159,7 @@ TarvelinAudioParameter::TarvelinAudioParameter (const juce::String& parameterNam
       defaultValue (defaultScaledValue),
       numberOfSteps (stepCount),
       logarithmic (logarithmicRange && minimumValue > 0.0f && maximumValue > 0.0f),
+      ranged (spansARange (minimumValue, maximumValue, stepCount)),
       automatable (automatableByHost),
       meta (metaParameter)
 {
@@ -391,10 +392,10 @@ bool TarvelinAudioParameter::isList() const noexcept
 
 // One step, one element or no span leave a single value, and a span beyond
 // the float range has no usable steps: the formulas would give NaN or infinity.
-bool TarvelinAudioParameter::hasRange() const noexcept
+bool TarvelinAudioParameter::spansARange (float minimumValue, float maximumValue, int32_t stepCount) noexcept
 {
-    const auto range = maximum - minimum;
-    return numberOfSteps != 1 && range != 0.0f && std::isfinite (range);
+    const auto range = maximumValue - minimumValue;
+    return stepCount != 1 && range != 0.0f && std::isfinite (range);
 }
 
 // Logarithmic: equal steps of the normalised value are equal ratios. A value

@@ -106,7 +106,8 @@ public:
 
 private:
     bool isList() const noexcept;
-    bool hasRange() const noexcept;
+    bool hasRange() const noexcept  { return ranged; }
+    static bool spansARange (float minimum, float maximum, int32_t numberOfSteps) noexcept;
     float toNormalised (float scaledValue) const noexcept;
     float toScaled (float normalisedValue) const noexcept;
     float snapToStep (float x) const noexcept;
@@ -123,6 +124,7 @@ private:
     float defaultValue;
     int32_t numberOfSteps;
     bool logarithmic;
+    bool ranged;   // hasRange(), which the audio thread asks for every parameter on every block
     bool automatable;
     bool meta;
     juce::StringArray elements;

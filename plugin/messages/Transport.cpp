@@ -28,8 +28,6 @@ namespace
 
 Transport::Transport (pd::Instance& instanceToUse)  : instance (instanceToUse)
 {
-    atoms.reserve (3);
-    atoms.resize (1);
 }
 
 void Transport::prepare (double sampleRate) noexcept
@@ -63,6 +61,7 @@ void Transport::tickStarts (int firstSample) noexcept
     const auto lastBar = position.getPpqPositionOfLastBarStart().orFallback (0.0);
     const auto timeInSamples = position.getTimeInSamples();
 
+    numGathered = 0;
     sendTransportMessage ("playing",   { position.getIsPlaying() ? 1.0 : 0.0 });
     sendTransportMessage ("recording", { position.getIsRecording() ? 1.0 : 0.0 });
     sendTransportMessage ("looping",   { position.getIsLooping() ? 1.0 : 0.0, loop.ppqStart, loop.ppqEnd });
@@ -75,16 +74,18 @@ void Transport::tickStarts (int firstSample) noexcept
     sendTransportMessage ("position",  { quarterNote,
                                          timeInSamples.hasValue() ? (double) *timeInSamples + samples : 0.0,
                                          movedOn (position.getTimeInSeconds(), seconds) });
+
+    instance.sendFloatMessages ("playhead", messages.data(), numGathered);
 }
 
-// The atoms stay within the room reserved at construction: no allocation.
-void Transport::sendTransportMessage (const char* selector, std::initializer_list<double> values)
+// Gathered, to go to the patch together: one engine scope and lock for the tick.
+void Transport::sendTransportMessage (const char* selector, std::initializer_list<double> values) noexcept
 {
-    atoms.resize (values.size());
-    std::transform (values.begin(), values.end(), atoms.begin(),
-                    [] (double value) { return pd::Atom ((float) value); });
-    instance.sendMessage ("playhead", selector, atoms);
-    atoms.resize (1);
+    auto& message = messages[numGathered++];
+    message.selector = selector;
+    message.numValues = (int) std::min (values.size(), message.values.size());
+    std::transform (values.begin(), values.begin() + message.numValues, message.values.begin(),
+                    [] (double value) { return (float) value; });
 }
 
 } // namespace tarvelin

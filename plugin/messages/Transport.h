@@ -4,8 +4,8 @@
 #include <pd/Instance.h>
 #include <pd/TickListener.h>
 
+#include <array>
 #include <initializer_list>
-#include <vector>
 
 namespace tarvelin
 {
@@ -33,10 +33,13 @@ public:
     void tickStarts (int firstSample) noexcept override;
 
 private:
-    void sendTransportMessage (const char* selector, std::initializer_list<double> values);
+    void sendTransportMessage (const char* selector, std::initializer_list<double> values) noexcept;
+
+    static constexpr size_t numMessages = 9;
 
     pd::Instance& instance;
-    std::vector<pd::Atom> atoms;
+    std::array<pd::Engine::FloatMessage, numMessages> messages;
+    size_t numGathered = 0;
     juce::Optional<juce::AudioPlayHead::PositionInfo> block;
     double samplesPerSecond = 44100.0;
 

@@ -211,6 +211,30 @@ void Engine::sendNumberedFloats (const std::string& receiver, const std::vector<
     sys_unlock();
 }
 
+void Engine::sendFloatMessages (const char* receiver, const FloatMessage* messages, size_t numMessages)
+{
+    const auto scope = makeCurrent();
+    sys_lock();
+    auto* const name = gensym (receiver);
+
+    for (size_t i = 0; i < numMessages; ++i)
+    {
+        // Looked up for every message: the patch may bind or unbind the name meanwhile.
+        if (name->s_thing == nullptr)
+            continue;
+
+        const auto& message = messages[i];
+        const auto numValues = std::min (message.numValues, (int) message.values.size());
+
+        for (int v = 0; v < numValues; ++v)
+            SETFLOAT (&atomScratch[(size_t) v], message.values[(size_t) v]);
+
+        pd_typedmess (name->s_thing, gensym (message.selector), numValues, atomScratch.data());
+    }
+
+    sys_unlock();
+}
+
 void Engine::sendNoteOn (int channel, int pitch, int velocity)
 {
     const auto scope = makeCurrent();

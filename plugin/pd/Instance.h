@@ -157,6 +157,13 @@ public:
         one engine lock: much cheaper when the lists are many and short.
     */
     void sendNumberedFloats (const std::string& receiver, const std::vector<float>& values)  { engine->sendNumberedFloats (receiver, values); }
+
+    /** Sends the messages to the receiver in turn, in one engine scope and under one engine lock. */
+    void sendFloatMessages (const char* receiver, const Engine::FloatMessage* floatMessages, size_t numMessages)
+    {
+        engine->sendFloatMessages (receiver, floatMessages, numMessages);
+    }
+
     void sendNoteOn (int channel, int pitch, int velocity)               { engine->sendNoteOn (channel, pitch, velocity); }
     void sendControlChange (int channel, int controller, int value)      { engine->sendControlChange (channel, controller, value); }
     void sendProgramChange (int channel, int value)                      { engine->sendProgramChange (channel, value); }
