@@ -88,6 +88,7 @@ private:
     };
 
     void addExtraFolder (pd::Engine& engine);
+    void addBlockSymbols (pd::Engine& engine);
     void openInRunningEngine();
     void hearHostRateAtLoad (double sampleRate, int maximumBlockSize);
     LoadedPatch loadPatchBeside();
