@@ -39,16 +39,19 @@ class ModuleLibraryTest  : public ModuleFixture,
                            public testing::WithParamInterface<LibraryCase>
 {
 protected:
-    PluginBundle makeLibraryBundle (const juce::String& patch, const juce::StringArray& carried = {})
+    // Each plug-in of a case in a bundle of its own name: a module the host has
+    // loaded stays loaded, and the leak check at exit reads its file.
+    PluginBundle makeLibraryBundle (const juce::String& patch, const juce::StringArray& carried = {},
+                                    const juce::String& name = "Library")
     {
         PluginBundle::Sources sources { juce::File (TARVELIN_BUILT_MODULE), getLibraryFixture (patch), juce::File (TARVELIN_TEST_DIR).getChildFile ("extra/Extra.txt") };
 
         for (const auto& file : carried)
             sources.carried.add (getLibraryFixture (file));
 
-        const auto result = PluginBundle::create ("Library", sources, folder, false);
+        const auto result = PluginBundle::create (name, sources, folder, false);
         EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
-        return PluginBundle (folder.getChildFile ("Library.vst3"));
+        return PluginBundle (folder.getChildFile (name + ".vst3"));
     }
 
     // The patch opens when the host first prepares the plug-in.
@@ -147,10 +150,9 @@ TEST_F (ModuleLibraryNamesTest, WhatALibraryOrAPrefixedNameReachesIsCreated)
 {
     for (const auto* patch : { "Reached-lib-cyclone.pd", "Reached-prefixed.pd" })
     {
-        const auto plugin = loadOpened (makeLibraryBundle (patch));
+        const auto plugin = loadOpened (makeLibraryBundle (patch, {}, juce::String (patch).upToLastOccurrenceOf (".pd", false, false)));
         ASSERT_NE (plugin, nullptr);
         EXPECT_TRUE (readErrors (*plugin).isEmpty()) << patch << ":\n" << readErrors (*plugin).joinIntoString ("\n");
-        folder.getChildFile ("Library.vst3").deleteRecursively();
     }
 }
 
@@ -161,8 +163,7 @@ TEST_F (ModuleLibraryNamesTest, ADeclarationHoldsForItsOwnPlugInOnly)
     ASSERT_NE (declared, nullptr);
     EXPECT_TRUE (readErrors (*declared).isEmpty()) << readErrors (*declared).joinIntoString ("\n");
 
-    folder.getChildFile ("Library.vst3").deleteRecursively();
-    const auto undeclared = loadOpened (makeLibraryBundle ("Undeclared.pd"));
+    const auto undeclared = loadOpened (makeLibraryBundle ("Undeclared.pd", {}, "Undeclared"));
     ASSERT_NE (undeclared, nullptr);
     EXPECT_TRUE (readErrors (*undeclared).contains ("filter~ lp2 1000 1 1 0"));
 }
