@@ -56,11 +56,7 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     prepareDsp (layout.getMainInputChannels(), layout.getMainOutputChannels(), getSampleRate(), getBlockSize());
     blockReports.setLatency (getBlockDelay());
     parameters.create (environment.params);
-    patchLife.open();
     hostNotifier.start();
-
-    if (environment.reload)
-        patchLife.watchFiles();
 }
 
 TarvelinAudioProcessor::~TarvelinAudioProcessor()
@@ -96,8 +92,10 @@ bool TarvelinAudioProcessor::producesMidi() const            { return environmen
 bool TarvelinAudioProcessor::isMidiEffect() const            { return environment.midiOnly; }
 bool TarvelinAudioProcessor::hasEditor() const               { return true; }
 
+// The editor shows the patch's objects: it opens the patch, if no preparation has.
 juce::AudioProcessorEditor* TarvelinAudioProcessor::createEditor()
 {
+    patchLife.openEarly (tarvelin::PatchLife::Need::editor);
     return new TarvelinEditor (*this);
 }
 
@@ -354,6 +352,11 @@ bool TarvelinAudioProcessor::dequeuePanelRequest (PanelRequest& request)
 void TarvelinAudioProcessor::refreshGuiSnapshot()
 {
     patchLife.refreshGuiSnapshot();
+}
+
+void TarvelinAudioProcessor::openPatch()
+{
+    patchLife.openEarly (tarvelin::PatchLife::Need::owner);
 }
 
 void TarvelinAudioProcessor::reloadPatch()

@@ -95,6 +95,12 @@ public:
     /** What the editor shows of the patch, published by the engine's thread. */
     pd::GuiSnapshot& getGuiSnapshot() noexcept  { return patchLife.getGuiSnapshot(); }
 
+    /** Opens the patch now, at the engine's rate, unless it is open: for an
+        owner that talks to the patch before the host first prepares the
+        plug-in (the editor and a save do so themselves).
+    */
+    void openPatch();
+
     /** Message thread. Opens the patch file again in a new engine instance and
         swaps it in; the configuration is not read again. */
     void reloadPatch();
@@ -135,7 +141,8 @@ private:
     tarvelin::ProgramList programs { environment.programs, *this, loadReplay };
     tarvelin::BlockReports blockReports { *this, hostNotifier, *this, environment.latency };
     tarvelin::ParameterSet parameters { *this, hostNotifier, *this };
-    tarvelin::PatchState patchState { *this, engineWork, parameters, loadReplay, *this };
+    tarvelin::PatchState patchState { *this, engineWork, parameters, loadReplay, *this,
+                                      [this] { patchLife.openEarly (tarvelin::PatchLife::Need::save); } };
     tarvelin::PatchMessages patchMessages { parameters, patchState, *this };
     tarvelin::Transport transport { *this };
     tarvelin::MidiRoute midiRoute { *this, environment, blockReports };

@@ -1,25 +1,32 @@
 #include "TarvelinLoadReplay.h"
 
 // A state replaces what a program chosen before it did.
-void TarvelinLoadReplay::stateRestored (const juce::XmlElement& restored)
+bool TarvelinLoadReplay::stateRestored (const juce::XmlElement& restored)
 {
     if (! keeping)
-        return;
+        return false;
 
     auto copy = std::make_unique<juce::XmlElement> (restored);
     const std::lock_guard<std::mutex> lock (stateLock);
 
     if (! keeping)
-        return;
+        return false;
 
     state = std::move (copy);
     program = 0;
+    return true;
 }
 
-void TarvelinLoadReplay::programChosen (int number) noexcept
+/*  A program chosen while the patch opens is either taken by finish() or
+    taken back here, never both: the caller then gives it to the open patch.
+*/
+bool TarvelinLoadReplay::programChosen (int number) noexcept
 {
-    if (keeping)
-        program = number;
+    if (! keeping)
+        return false;
+
+    program = number;
+    return keeping || program.exchange (0) != number;
 }
 
 TarvelinLoadReplay::Kept TarvelinLoadReplay::finish()

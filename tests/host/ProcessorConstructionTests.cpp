@@ -250,10 +250,11 @@ TEST_F (Construction, TheLoadingPatchIsHeardBeforeTheHostUsesThePlugin)
     EXPECT_FLOAT_EQ (p.getParameters()[0]->getValue(), 0.25f);
 }
 
-// The editor shows the patch's objects: while it is open the patch is not opened again.
+// The editor shows the patch's objects: it opens the patch, which keeps its rate.
 TEST_F (Construction, WithItsEditorOpenThePatchKeepsTheRateItWasOpenedAt)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
+    opensPatchAtOnce = false;
     writeFile ("Probe.pd", "#N canvas 0 50 450 300 12;\n"
                            "#X obj 10 10 loadbang;\n"
                            "#X obj 10 40 samplerate~;\n"
@@ -269,13 +270,14 @@ TEST_F (Construction, WithItsEditorOpenThePatchKeepsTheRateItWasOpenedAt)
         p.prepareToPlay (48000, 64);
     }
 
-    EXPECT_EQ (takePrinted(), (std::vector<std::string> { "tarvelin the patch keeps the sample rate it was opened at, 44100 Hz: "
+    EXPECT_EQ (takePrinted(), (std::vector<std::string> { "rate: 44100",
+                                                           "tarvelin the patch keeps the sample rate it was opened at, 44100 Hz: "
                                                            "its editor was open when the host first prepared it at 48000 Hz" }));
 }
 
-// Opened again at the host's rate, the patch's load messages show once, as
-// that rate gives them; what the console held before the opening stays, and
-// a console cleared since loses nothing more.
+// Opened at the host's rate, the patch's load messages show once, as that
+// rate gives them; what the console held before the opening stays, and a
+// console cleared since loses nothing more.
 struct ReopeningCase
 {
     std::string name;
@@ -289,6 +291,7 @@ class Reopening : public ProcessorFixture, public testing::WithParamInterface<Re
 
 TEST_P (Reopening, ShowsTheLoadMessagesOnce)
 {
+    opensPatchAtOnce = false;
     auto& p = load ("nonsense\n", "LoadMessages.pd");
 
     if (GetParam().clearedBeforePreparing)
