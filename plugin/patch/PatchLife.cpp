@@ -56,6 +56,9 @@ void PatchLife::openOnce()
     instance.dequeuePrints();
     parts.parameters.setKeptValuesGivenByHost (kept.state != nullptr);
 
+    if (kept.programBefore > 0)
+        instance.sendFloat ("program", (float) kept.programBefore);
+
     if (kept.state != nullptr)
         parts.state.giveToPatch (*kept.state, instance.getEngine());
 

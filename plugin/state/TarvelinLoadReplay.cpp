@@ -1,6 +1,8 @@
 #include "TarvelinLoadReplay.h"
 
-// A state replaces what a program chosen before it did.
+#include <utility>
+
+// A state replaces what came before it but the program chosen just before.
 bool TarvelinLoadReplay::stateRestored (const juce::XmlElement& restored)
 {
     if (! keeping)
@@ -13,7 +15,7 @@ bool TarvelinLoadReplay::stateRestored (const juce::XmlElement& restored)
         return false;
 
     state = std::move (copy);
-    program = 0;
+    programBefore = program.exchange (0);
     return true;
 }
 
@@ -33,5 +35,5 @@ TarvelinLoadReplay::Kept TarvelinLoadReplay::finish()
 {
     const std::lock_guard<std::mutex> lock (stateLock);
     keeping = false;
-    return { std::move (state), program.exchange (0) };
+    return { std::exchange (programBefore, 0), std::move (state), program.exchange (0) };
 }

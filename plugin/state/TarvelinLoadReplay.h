@@ -6,10 +6,10 @@
 #include <memory>
 #include <mutex>
 
-/*  What the host gave before the patch opened: the last state restored, and
-    a program chosen after it. The patch, once open, is given them in that
-    order; from then on nothing is kept and the callers give the patch what
-    the host gives.
+/*  What the host gave before the patch opened: the last state restored, the
+    program chosen just before it and one chosen after it. The patch, once
+    open, is given them in that order; from then on nothing is kept and the
+    callers give the patch what the host gives.
 
     A state is restored, and the patch opened, under the engine work lock; a
     program may be chosen on any thread, the audio one too, so it is kept
@@ -41,6 +41,7 @@ public:
     /** Stops keeping and hands over what was kept. */
     struct Kept
     {
+        int programBefore = 0;   // from 1; 0 when none was chosen just before the state
         std::unique_ptr<juce::XmlElement> state;
         int program = 0;    // from 1; 0 when none was chosen after the state
     };
@@ -50,6 +51,7 @@ public:
 private:
     std::atomic<bool> keeping { true };
     std::mutex stateLock;
+    int programBefore = 0;
     std::unique_ptr<juce::XmlElement> state;
     std::atomic<int> program { 0 };
 
