@@ -71,8 +71,12 @@ void PatchLife::openOnce()
         watchFiles();
 }
 
+// Once the patch is open the engine is not even waited for: blocks may be running.
 void PatchLife::openEarly (Need need)
 {
+    if (! parts.replay.isKeeping())
+        return;
+
     const EngineWork::ScopedWork work (parts.work);
 
     if (! parts.replay.isKeeping())
