@@ -92,10 +92,10 @@ bool TarvelinAudioProcessor::producesMidi() const            { return environmen
 bool TarvelinAudioProcessor::isMidiEffect() const            { return environment.midiOnly; }
 bool TarvelinAudioProcessor::hasEditor() const               { return true; }
 
-// The editor shows the patch's objects: it opens the patch, if no preparation has.
+// An editor made before the patch opens opens it on its first tick
+// (PatchLife::refreshGuiSnapshot), not here under JUCE's editor lock.
 juce::AudioProcessorEditor* TarvelinAudioProcessor::createEditor()
 {
-    patchLife.openEarly (tarvelin::PatchLife::Need::editor);
     return new TarvelinEditor (*this);
 }
 
@@ -156,7 +156,14 @@ bool TarvelinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) 
 }
 
 //==============================================================================
+// The files are watched from outside the engine's lock, which a reload takes.
 void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    prepareEngine (sampleRate, maximumExpectedSamplesPerBlock);
+    patchLife.watchFilesOnceOpen();
+}
+
+void TarvelinAudioProcessor::prepareEngine (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const tarvelin::EngineWork::ScopedWork work (engineWork);
     patchLife.preparing (sampleRate, maximumExpectedSamplesPerBlock);
@@ -357,6 +364,7 @@ void TarvelinAudioProcessor::refreshGuiSnapshot()
 void TarvelinAudioProcessor::openPatch()
 {
     patchLife.openEarly (tarvelin::PatchLife::Need::owner);
+    patchLife.watchFilesOnceOpen();
 }
 
 void TarvelinAudioProcessor::reloadPatch()

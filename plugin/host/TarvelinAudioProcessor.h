@@ -97,7 +97,8 @@ public:
 
     /** Opens the patch now, at the engine's rate, unless it is open: for an
         owner that talks to the patch before the host first prepares the
-        plug-in (the editor and a save do so themselves).
+        plug-in (the editor and a save do so themselves). Not under the
+        engine work lock.
     */
     void openPatch();
 
@@ -124,6 +125,7 @@ public:
 private:
     static BusesProperties makeBusesProperties (const TarvelinEnvironment& environment);
 
+    void prepareEngine (double sampleRate, int maximumBlockSize);
     void prepareBypassDelay();
     int clearOutputsWithoutInput (juce::AudioBuffer<float>& buffer);
     void deliverAtBlockStart (int numSamples);

@@ -66,9 +66,6 @@ void PatchLife::openOnce()
         instance.sendFloat ("program", (float) kept.program);
 
     parts.work.deliverQueuedMessages();
-
-    if (parts.environment.reload)
-        watchFiles();
 }
 
 // Once the patch is open the engine is not even waited for: blocks may be running.
@@ -84,6 +81,14 @@ void PatchLife::openEarly (Need need)
 
     earlyNeed = need;
     openOnce();
+}
+
+void PatchLife::watchFilesOnceOpen()
+{
+    const std::lock_guard<std::mutex> lock (watcherLock);
+
+    if (parts.environment.reload && ! parts.replay.isKeeping() && parts.instance.hasPatch() && patchWatcher == nullptr)
+        watchFiles();
 }
 
 // What the console says of the files lets an author see what is watched.
@@ -141,8 +146,7 @@ void PatchLife::preparing (double sampleRate, int maximumBlockSize)
 void PatchLife::tellRateKept (int hostRate)
 {
     const auto rate = " " + std::to_string (hostRate) + " Hz";
-    const auto why = parts.processor.getActiveEditor() != nullptr ? "its editor was open when the host first prepared it at"
-                   : earlyNeed == Need::editor                    ? "its editor was opened before the host first prepared it at"
+    const auto why = earlyNeed == Need::editor                    ? "its editor was opened before the host first prepared it at"
                    : earlyNeed == Need::save                      ? "the host saved its state before it first prepared it at"
                                                                   : "a reload opened it before the host first prepared it at";
     parts.console.addMessage (Level::normal, "tarvelin the patch keeps the sample rate it was opened at, "
@@ -162,7 +166,10 @@ void PatchLife::reload()
 
     // A patch not open yet opens from its files as they are now.
     if (parts.replay.isKeeping())
-        return openEarly (Need::reload);
+    {
+        openEarly (Need::reload);
+        return watchFilesOnceOpen();
+    }
 
     auto& work = parts.work;
     const juce::ScopedLock lock (work.getLock());
@@ -267,8 +274,17 @@ void PatchLife::rebuildEditor()
         editor->rebuildFromPatch();
 }
 
+// An editor made before the patch opened opens it on its first tick, outside
+// JUCE's editor lock, and is built again from it.
 void PatchLife::refreshGuiSnapshot()
 {
+    if (parts.replay.isKeeping())
+    {
+        openEarly (Need::editor);
+        watchFilesOnceOpen();
+        rebuildEditor();
+    }
+
     parts.work.publishWorkOffBlocks (*guiSnapshot);
     guiSnapshot->refresh();
 }

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace tarvelin
 {
@@ -54,6 +55,11 @@ public:
 
     /** Opens the patch now, at the engine's rate, unless it is open already. */
     void openEarly (Need need);
+
+    /** Outside the engine work lock, which a reload takes: watches the open
+        patch's files, when the configuration asks and none are watched yet.
+    */
+    void watchFilesOnceOpen();
 
     /** Before the engine is prepared, with the engine's turn: the first
         preparation opens the patch at its rate. */
@@ -105,6 +111,7 @@ private:
     std::atomic<bool> preparedBefore { false };
     int patchLoadRate = 0;   // the engine's rate when the patch was opened
     Need earlyNeed = Need::editor;   // what opened it before the first preparation
+    std::mutex watcherLock;
     TarvelinBlockHandOver<LoadedPatch> reloadHandOver;
     std::unique_ptr<pd::GuiSnapshot> guiSnapshot = std::make_unique<pd::GuiSnapshot>();
 

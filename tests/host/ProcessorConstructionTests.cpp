@@ -267,12 +267,13 @@ TEST_F (Construction, WithItsEditorOpenThePatchKeepsTheRateItWasOpenedAt)
 
     {
         const std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);   // its first tick opens the patch
         p.prepareToPlay (48000, 64);
     }
 
     EXPECT_EQ (takePrinted(), (std::vector<std::string> { "rate: 44100",
                                                            "tarvelin the patch keeps the sample rate it was opened at, 44100 Hz: "
-                                                           "its editor was open when the host first prepared it at 48000 Hz" }));
+                                                           "its editor was opened before the host first prepared it at 48000 Hz" }));
 }
 
 // Opened at the host's rate, the patch's load messages show once, as that
@@ -380,6 +381,14 @@ namespace
     using Editor = std::unique_ptr<juce::AudioProcessorEditor>;
     const std::string kept = "tarvelin the patch keeps the sample rate it was opened at, 44100 Hz: ";
 
+    // The editor's first tick opens the patch.
+    Editor openEditor (TarvelinAudioProcessor& p)
+    {
+        Editor editor (p.createEditorIfNeeded());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        return editor;
+    }
+
     void saveState (TarvelinAudioProcessor& p)
     {
         juce::MemoryBlock state;
@@ -398,10 +407,11 @@ INSTANTIATE_TEST_SUITE_P (HostOrders, OpeningOnce, testing::Values (
                       saveState (p);
                       return Editor();
                   }, 48000, "" },
-    OpeningCase { "EditorOpenWhilePreparing", [] (auto& p) { return Editor (p.createEditorIfNeeded()); }, 44100,
-                  kept + "its editor was open when the host first prepared it at 48000 Hz" },
-    OpeningCase { "EditorClosedBeforePreparing", [] (auto& p) { Editor (p.createEditorIfNeeded()); return Editor(); }, 44100,
+    OpeningCase { "EditorOpenWhilePreparing", [] (auto& p) { return openEditor (p); }, 44100,
                   kept + "its editor was opened before the host first prepared it at 48000 Hz" },
+    OpeningCase { "EditorClosedBeforePreparing", [] (auto& p) { openEditor (p); return Editor(); }, 44100,
+                  kept + "its editor was opened before the host first prepared it at 48000 Hz" },
+    OpeningCase { "EditorTickingOnlyAfterPreparing", [] (auto& p) { return Editor (p.createEditorIfNeeded()); }, 48000, "" },
     OpeningCase { "ProgramThenSave", [] (auto& p) { p.setCurrentProgram (1); saveState (p); return Editor(); }, 44100,
                   kept + "the host saved its state before it first prepared it at 48000 Hz" }),
     nameOf<OpeningCase>);
