@@ -4,12 +4,18 @@
 install(TARGETS tarvelin RUNTIME DESTINATION bin)
 
 # A bundle holds its module file, NAME.vst3/Contents/<machine>-linux/NAME.so,
-# and Pd's extra abstractions, which tarvelin new copies into every plug-in.
+# and Pd's extra abstractions and the built-in libraries' (extra/<library>/),
+# which tarvelin new copies into every plug-in.
 function(tarvelin_install_module target bundleName)
     install(FILES "$<TARGET_FILE:${target}>"
             DESTINATION "lib/tarvelin/${bundleName}.vst3/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux")
     install(FILES ${TARVELIN_PD_EXTRA_ABSTRACTIONS}
             DESTINATION "lib/tarvelin/${bundleName}.vst3/Contents/Resources/extra")
+    foreach(library IN LISTS TARVELIN_PD_LIBRARIES)
+        string(TOUPPER "${library}" upper)
+        install(FILES ${TARVELIN_${upper}_ABSTRACTIONS}
+                DESTINATION "lib/tarvelin/${bundleName}.vst3/Contents/Resources/extra/${library}")
+    endforeach()
 endfunction()
 tarvelin_install_module(Tarvelin_VST3 Tarvelin)
 tarvelin_install_module(TarvelinInstrument_VST3 TarvelinInstrument)

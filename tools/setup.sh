@@ -16,6 +16,9 @@ packages=(
 packages+=(puredata-core valgrind gnuplot-nox)
 # Pd's own GUI draws the reference the editor is compared with.
 packages+=(puredata-gui)
+# Debian's builds of the libraries compiled into the engine: the tests compare
+# with them under pd -batch; they are never linked or loaded into a module.
+packages+=(pd-cyclone pd-zexy pd-iemlib pd-list-abs)
 # The fuzz build (tools/setup.sh fuzz, from tools/fuzz.sh) needs clang and its libFuzzer.
 fuzzPackages=(clang-14 libclang-rt-14-dev)
 [ "${1:-}" = fuzz ] && packages+=("${fuzzPackages[@]}")
@@ -76,6 +79,21 @@ fetch_pd_source() {
     fi
 }
 
+# The Pd libraries built into the engine, from Debian's source packages beside
+# Pd's own (cmake/PdLibraries.cmake applies our patches to a copy).
+libraries=(pd-cyclone pd-zexy pd-iemlib pd-list-abs)
+fetch_library_sources() {
+    local library version
+    for library in "${libraries[@]}"; do
+        version=$(apt-cache showsrc "$library" | awk '/^Version:/ { print $2; exit }')
+        [ -n "$version" ] || { add_source_entries; version=$(apt-cache showsrc "$library" | awk '/^Version:/ { print $2; exit }'); }
+        # The unpacked folder is named after the upstream version.
+        [ -d "$pdCache/$library-${version%-*}/debian" ] && continue
+        add_source_entries
+        (cd "$pdCache" && apt-get source -q "$library=$version")
+    done
+}
+
 # The tests run the engine under a comma-decimal locale.
 generate_locale() {
     locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return
@@ -86,5 +104,6 @@ generate_locale() {
 
 install_packages
 fetch_pd_source
+fetch_library_sources
 generate_locale
 echo "setup: ready (Pure Data source in $pdSource)"

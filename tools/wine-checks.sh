@@ -48,6 +48,7 @@ prepare_folder() {
     cp "$root"/examples/TestSignal.wav "$root"/examples/TestNotes.mid "$folder/sources/"
     cp "$root"/tests/module/WindowAtLoad.{pd,txt} "$root"/tests/module/Keys.{pd,txt,keys} "$folder/sources/"
     cp -r "$root"/tests/extra "$folder/sources/extra"
+    cp -r "$root"/tests/libraries "$folder/sources/libraries"
 }
 
 # check PLATFORM NAME ARGUMENTS...: runs the platform's tool in its folder and
@@ -93,6 +94,13 @@ make_plugins() {
         name=${name#Play-}
         (cd "$work/$platform" && "tool_$platform" new "Extra-${name//\~/}" --patch "sources/extra/$(basename "$patch")" \
             --config sources/extra/Extra.txt --into bundles --module "$module") >/dev/null
+    done
+
+    # The built-in libraries (cyclone, zexy, iemlib, list-abs), a plug-in each.
+    for patch in "$root"/tests/libraries/*-*.pd; do
+        name=$(basename "$patch" .pd)
+        (cd "$work/$platform" && "tool_$platform" new "Library-$name" --patch "sources/libraries/$name.pd" \
+            --config sources/extra/Extra.txt --with sources/libraries/Coll-data.txt --into bundles --module "$module") >/dev/null
     done
 }
 
@@ -144,8 +152,9 @@ run_checks() {
     check "$platform" state-restore render bundles/Keeper.vst3 "$signal" out/restored.wav --state-in out/saved.state --state-out out/resaved.state
     check "$platform" state-program render bundles/Through.vst3 "$signal" out/program.wav --program 2 --state-out out/program.state
 
-    # Pd's extra objects and abstractions; a window the patch computes at load from the rate.
-    for name in "$work/$platform"/bundles/Extra-*.vst3; do
+    # Pd's extra objects and abstractions, the built-in libraries; a window the
+    # patch computes at load from the rate.
+    for name in "$work/$platform"/bundles/Extra-*.vst3 "$work/$platform"/bundles/Library-*.vst3; do
         name=$(basename "$name" .vst3)
         check "$platform" "extra-$name" render "bundles/$name.vst3" "$signal" "out/$name.wav"
     done

@@ -12,13 +12,22 @@ void ParameterSet::create (const std::vector<std::string>& lines)
 {
     for (size_t i = 0; i < lines.size(); ++i)
     {
+        const auto complain = [this, i] (const std::string& text)
+        {
+            console.addMessage (TarvelinConsoleLevel::error, "tarvelin parameter " + std::to_string (i + 1) + ": " + text);
+        };
+
         try
         {
-            processor.addParameter (TarvelinAudioParameter::createFromLine (lines[i]).release());
+            std::string complaint;
+            processor.addParameter (TarvelinAudioParameter::createFromLine (lines[i], complaint).release());
+
+            if (! complaint.empty())
+                complain (complaint);
         }
         catch (const std::string& failure)
         {
-            console.addMessage (TarvelinConsoleLevel::error, "tarvelin parameter " + std::to_string (i + 1) + ": " + failure);
+            complain (failure);
         }
     }
 

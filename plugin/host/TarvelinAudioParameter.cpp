@@ -52,6 +52,7 @@ namespace
         float maximum = 1.0f;
         float defaultValue = 0.0f;
         int32_t numberOfSteps = 0;
+        bool logarithmic = false;
         bool automatable = true;
         bool meta = false;
         juce::StringArray elements;
@@ -70,6 +71,7 @@ namespace
         { "default", false, [] (auto& d, auto& v) { d.defaultValue = readFloat (v); } },
         { "label",   false, [] (auto& d, auto& v) { d.label = toJuceString (readText (v)); } },
         { "list",    false, [] (auto& d, auto& v) { d.elements = TarvelinAudioParameter::splitList (v); } },
+        { "log",     true,  [] (auto& d, auto& v) { d.logarithmic = readBoolean (v); } },
         { "max",     true,  [] (auto& d, auto& v) { d.maximum = readFloat (v); } },
         { "meta",    false, [] (auto& d, auto& v) { d.meta = readBoolean (v); } },
         { "min",     true,  [] (auto& d, auto& v) { d.minimum = readFloat (v); } },
@@ -103,7 +105,7 @@ namespace
                                                          d.automatable, d.meta);
     }
 
-    std::unique_ptr<TarvelinAudioParameter> createNumeric (Declaration d, bool hasDefault)
+    std::unique_ptr<TarvelinAudioParameter> createNumeric (Declaration d, bool hasDefault, std::string& complaint)
     {
         if (! hasDefault)
             d.defaultValue = d.minimum;
@@ -111,8 +113,15 @@ namespace
         if (d.defaultValue > d.maximum || d.defaultValue < d.minimum)
             throw std::string ("default value out of range");
 
+        // A ratio needs both ends above 0; the parameter is still made, linear.
+        if (d.logarithmic && ! (d.minimum > 0.0f && d.maximum > 0.0f))
+        {
+            complaint = "log needs -min and -max above 0: the parameter is linear";
+            d.logarithmic = false;
+        }
+
         return std::make_unique<TarvelinAudioParameter> (d.name, d.label, d.minimum, d.maximum, d.defaultValue,
-                                                         d.numberOfSteps, d.automatable, d.meta);
+                                                         d.numberOfSteps, d.automatable, d.meta, d.logarithmic);
     }
 
     //==============================================================================
@@ -141,13 +150,16 @@ namespace
 //==============================================================================
 TarvelinAudioParameter::TarvelinAudioParameter (const juce::String& parameterName, const juce::String& unitLabel,
                                                 float minimumValue, float maximumValue, float defaultScaledValue,
-                                                int32_t stepCount, bool automatableByHost, bool metaParameter)
+                                                int32_t stepCount, bool automatableByHost, bool metaParameter,
+                                                bool logarithmicRange)
     : name (parameterName),
       label (unitLabel),
       minimum (minimumValue),
       maximum (maximumValue),
       defaultValue (defaultScaledValue),
       numberOfSteps (stepCount),
+      logarithmic (logarithmicRange && minimumValue > 0.0f && maximumValue > 0.0f),
+      ranged (spansARange (minimumValue, maximumValue, stepCount)),
       automatable (automatableByHost),
       meta (metaParameter)
 {
@@ -320,6 +332,12 @@ juce::StringArray TarvelinAudioParameter::splitList (const std::string& value)
 
 std::unique_ptr<TarvelinAudioParameter> TarvelinAudioParameter::createFromLine (const std::string& text)
 {
+    std::string complaint;
+    return createFromLine (text, complaint);
+}
+
+std::unique_ptr<TarvelinAudioParameter> TarvelinAudioParameter::createFromLine (const std::string& text, std::string& complaint)
+{
     const auto parsed = parseOptions (text);
     const auto isList = parsed.count ("list") != 0;
     Declaration declaration;
@@ -329,7 +347,7 @@ std::unique_ptr<TarvelinAudioParameter> TarvelinAudioParameter::createFromLine (
         readOption (declaration, isList, name, optionValue);
 
     return isList ? createList (declaration)
-                  : createNumeric (declaration, parsed.count ("default") != 0);
+                  : createNumeric (declaration, parsed.count ("default") != 0, complaint);
 }
 
 //==============================================================================
@@ -374,20 +392,35 @@ bool TarvelinAudioParameter::isList() const noexcept
 
 // One step, one element or no span leave a single value, and a span beyond
 // the float range has no usable steps: the formulas would give NaN or infinity.
-bool TarvelinAudioParameter::hasRange() const noexcept
+bool TarvelinAudioParameter::spansARange (float minimumValue, float maximumValue, int32_t stepCount) noexcept
 {
-    const auto range = maximum - minimum;
-    return numberOfSteps != 1 && range != 0.0f && std::isfinite (range);
+    const auto range = maximumValue - minimumValue;
+    return stepCount != 1 && range != 0.0f && std::isfinite (range);
 }
 
+// Logarithmic: equal steps of the normalised value are equal ratios. A value
+// at or below 0 is taken as the smallest positive float, far below the range.
 float TarvelinAudioParameter::toNormalised (float scaledValue) const noexcept
 {
-    return hasRange() ? (scaledValue - minimum) / (maximum - minimum) : 0.0f;
+    if (! hasRange())
+        return 0.0f;
+
+    if (logarithmic)
+        return (float) (std::log ((double) std::max (scaledValue, std::numeric_limits<float>::min()) / minimum)
+                          / std::log ((double) maximum / minimum));
+
+    return (scaledValue - minimum) / (maximum - minimum);
 }
 
 float TarvelinAudioParameter::toScaled (float normalisedValue) const noexcept
 {
-    return hasRange() ? (maximum - minimum) * normalisedValue + minimum : minimum;
+    if (! hasRange())
+        return minimum;
+
+    if (logarithmic)
+        return (float) (minimum * std::pow ((double) maximum / minimum, (double) normalisedValue));
+
+    return (maximum - minimum) * normalisedValue + minimum;
 }
 
 float TarvelinAudioParameter::snapToStep (float x) const noexcept
@@ -413,8 +446,11 @@ juce::String TarvelinAudioParameter::getElementText (float normalisedValue) cons
     return elements[static_cast<int> (index)];
 }
 
+// A logarithmic parameter's text is the value of its step, as the patch gets it.
 juce::String TarvelinAudioParameter::getNumberText (float normalisedValue) const
 {
-    const auto x = hasRange() ? snapToStep (toScaled (normalisedValue)) : minimum;
+    const auto x = ! hasRange() ? minimum
+                 : logarithmic  ? toScaled (snapToStep (normalisedValue))
+                                : snapToStep (toScaled (normalisedValue));
     return formatGeneral (x, textDigits);
 }

@@ -17,15 +17,19 @@
     list. A parameter with a single value (one step, one text, or the minimum
     equal to the maximum), or with a span too wide for a float, stays at
     normalised 0 and at its minimum, so the host, the patch and the saved
-    state never see NaN or infinity.
+    state never see NaN or infinity. A logarithmic range (both ends above 0)
+    maps the normalised value to equal ratios, its steps too.
 */
 class TarvelinAudioParameter : public juce::AudioProcessorParameter
 {
 public:
-    /** A numeric parameter; a stepCount of 0 or less makes it continuous. */
+    /** A numeric parameter; a stepCount of 0 or less makes it continuous.
+        A logarithmic range needs both ends above 0, or it stays linear.
+    */
     TarvelinAudioParameter (const juce::String& parameterName, const juce::String& unitLabel,
                             float minimumValue, float maximumValue, float defaultScaledValue,
-                            int32_t stepCount, bool automatableByHost, bool metaParameter);
+                            int32_t stepCount, bool automatableByHost, bool metaParameter,
+                            bool logarithmicRange = false);
 
     /** A list parameter from 0 to the last element's index. */
     TarvelinAudioParameter (const juce::String& parameterName, const juce::String& unitLabel,
@@ -81,6 +85,12 @@ public:
     */
     static std::unique_ptr<TarvelinAudioParameter> createFromLine (const std::string& options);
 
+    /** The same; a mistake that still makes a parameter (-log 1 on a range
+        that reaches 0) is told in complaint instead.
+    */
+    static std::unique_ptr<TarvelinAudioParameter> createFromLine (const std::string& options, std::string& complaint);
+
+
     //==============================================================================
     /** Appends a "params" child holding the normalised value of every
         parameter of this class, named by its position counted from 1.
@@ -96,7 +106,8 @@ public:
 
 private:
     bool isList() const noexcept;
-    bool hasRange() const noexcept;
+    bool hasRange() const noexcept  { return ranged; }
+    static bool spansARange (float minimum, float maximum, int32_t numberOfSteps) noexcept;
     float toNormalised (float scaledValue) const noexcept;
     float toScaled (float normalisedValue) const noexcept;
     float snapToStep (float x) const noexcept;
@@ -112,6 +123,8 @@ private:
     float maximum;
     float defaultValue;
     int32_t numberOfSteps;
+    bool logarithmic;
+    bool ranged;   // hasRange(), which the audio thread asks for every parameter on every block
     bool automatable;
     bool meta;
     juce::StringArray elements;

@@ -167,6 +167,7 @@ void TarvelinAudioProcessor::prepareEngine (double sampleRate, int maximumExpect
 {
     const tarvelin::EngineWork::ScopedWork work (engineWork);
     patchLife.preparing (sampleRate, maximumExpectedSamplesPerBlock);
+    transport.prepare (sampleRate);
     prepareDsp (getTotalNumInputChannels(), getTotalNumOutputChannels(), sampleRate, maximumExpectedSamplesPerBlock);
 
     if (maximumExpectedSamplesPerBlock < pd::BlockAdapter::tickSize)
@@ -228,15 +229,17 @@ void TarvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const int numOutputs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
     deliverAtBlockStart (numSamples);
 
-    if (environment.playhead != 0)
-        transport.send (getPlayHead());
+    auto* const tickListener = environment.playhead != 0 ? &transport : nullptr;
+
+    if (tickListener != nullptr)
+        transport.read (getPlayHead());
 
     midiRoute.receiveFromHost (midiMessages, numSamples);
     dequeueMessages();
     parameters.sendToPatch (*this);
     bypassDelay.remember (buffer.getArrayOfReadPointers(), numInputs, numSamples);
 
-    if (processDsp (numSamples, numInputs, buffer.getArrayOfReadPointers(), numOutputs, buffer.getArrayOfWritePointers()))
+    if (processDsp (numSamples, numInputs, buffer.getArrayOfReadPointers(), numOutputs, buffer.getArrayOfWritePointers(), tickListener))
         blockReports.delayGrew (numSamples, getBlockDelay());
 
     midiRoute.sendToHost (midiMessages, numSamples);

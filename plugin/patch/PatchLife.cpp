@@ -29,6 +29,13 @@ void PatchLife::addExtraFolder (pd::Engine& engine)
         engine.addStandardPath (extra);
 }
 
+// Each engine has its own symbols: those the blocks send are made here, not on the audio thread.
+void PatchLife::addBlockSymbols (pd::Engine& engine)
+{
+    engine.addSymbols ({ "playhead", "playing", "recording", "looping", "edittime", "framerate",
+                         "bpm", "lastbar", "timesig", "position", "param" });
+}
+
 void PatchLife::openInRunningEngine()
 {
     parts.instance.openPatch (parts.environment.patchDirectory, parts.environment.patchName);
@@ -49,8 +56,10 @@ void PatchLife::openOnce()
     if (! parts.environment.runsPatch())
         return;
 
+    const TarvelinHostNotifier::ScopedOpening opening (parts.notifier);
     parts.parameters.keepValues();
     addExtraFolder (instance.getEngine());
+    addBlockSymbols (instance.getEngine());
     openInRunningEngine();
     instance.dequeueMessages();
     instance.dequeuePrints();
@@ -216,9 +225,7 @@ PatchLife::LoadedPatch PatchLife::loadPatchBeside()
 
     loaded.snapshot->describe (instance.getPatch (newEngine));
 
-    // Each engine has its own symbols: those the blocks send are made here, not on the audio thread.
-    newEngine.addSymbols ({ "playhead", "playing", "recording", "looping", "edittime", "framerate",
-                            "bpm", "lastbar", "timesig", "position", "param" });
+    addBlockSymbols (newEngine);
 
     if (preparedBefore)
         BusLayouts::describeToPatch (parts.processor, newEngine);

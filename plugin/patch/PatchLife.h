@@ -96,6 +96,7 @@ private:
     };
 
     void addExtraFolder (pd::Engine& engine);
+    void addBlockSymbols (pd::Engine& engine);
     void openInRunningEngine();
     void openOnce();
     void watchFiles();

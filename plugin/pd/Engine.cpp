@@ -43,7 +43,7 @@ Engine::~Engine()
             pd_free (receiver);
 
     libpd_multi_clear_standard_path();
-    libpd_free_instance (instance);
+    libpd_multi_free_instance (instance);
 }
 
 //==============================================================================
@@ -114,11 +114,17 @@ int Engine::getEngineSampleRate() const
 }
 
 bool Engine::processDsp (int numSamples, int numInputs, const float* const* inputs,
-                         int numOutputs, float* const* outputs)
+                         int numOutputs, float* const* outputs, TickListener* listener)
 {
     const auto scope = makeCurrent();
     const bool grew = adapter.process (numSamples, numInputs, inputs, numOutputs, outputs,
-                                       [this] (const float* input, float* output) { scheduler.runTick (input, output); });
+                                       [this, listener] (const float* input, float* output)
+                                       {
+                                           if (listener != nullptr)
+                                               listener->tickStarts (scheduler.nextTickInBlock());
+
+                                           scheduler.runTick (input, output);
+                                       });
     scheduler.endBlock (numSamples);
     return grew;
 }
@@ -200,6 +206,30 @@ void Engine::sendNumberedFloats (const std::string& receiver, const std::vector<
         SETFLOAT (&atomScratch[0], static_cast<t_float> (i + 1));
         SETFLOAT (&atomScratch[1], values[i]);
         pd_list (name->s_thing, &s_list, 2, atomScratch.data());
+    }
+
+    sys_unlock();
+}
+
+void Engine::sendFloatMessages (const char* receiver, const FloatMessage* messages, size_t numMessages)
+{
+    const auto scope = makeCurrent();
+    sys_lock();
+    auto* const name = gensym (receiver);
+
+    for (size_t i = 0; i < numMessages; ++i)
+    {
+        // Looked up for every message: the patch may bind or unbind the name meanwhile.
+        if (name->s_thing == nullptr)
+            continue;
+
+        const auto& message = messages[i];
+        const auto numValues = std::min (message.numValues, (int) message.values.size());
+
+        for (int v = 0; v < numValues; ++v)
+            SETFLOAT (&atomScratch[(size_t) v], message.values[(size_t) v]);
+
+        pd_typedmess (name->s_thing, gensym (message.selector), numValues, atomScratch.data());
     }
 
     sys_unlock();

@@ -4,6 +4,7 @@
 #include "BlockAdapter.h"
 #include "EngineScope.h"
 #include "MidiScheduler.h"
+#include "TickListener.h"
 
 #include <array>
 #include <cstdint>
@@ -36,6 +37,14 @@ public:
         std::vector<Atom> list;
     };
 
+    /** A message of a few numbers, for sendFloatMessages. */
+    struct FloatMessage
+    {
+        const char* selector = "";
+        int numValues = 0;
+        std::array<float, 3> values {};
+    };
+
     static constexpr size_t atomScratchSize = 512;
 
     /** keepsWhatPatchSends: for an engine loaded while another one runs. */
@@ -61,8 +70,9 @@ public:
     void stopDsp();
     int getEngineSampleRate() const;
 
+    /** The listener, when there is one, hears of each tick before it runs. */
     bool processDsp (int numSamples, int numInputs, const float* const* inputs,
-                     int numOutputs, float* const* outputs);
+                     int numOutputs, float* const* outputs, TickListener* listener);
 
     bool bypassDsp (int numSamples, int numInputs, const float* const* inputs,
                     int numOutputs, float* const* outputs) noexcept
@@ -87,6 +97,7 @@ public:
     void sendList (const std::string& receiver, const std::vector<Atom>& list);
     void sendMessage (const std::string& receiver, const std::string& selector, const std::vector<Atom>& list);
     void sendNumberedFloats (const std::string& receiver, const std::vector<float>& values);
+    void sendFloatMessages (const char* receiver, const FloatMessage* messages, size_t numMessages);
     void sendNoteOn (int channel, int pitch, int velocity);
     void sendControlChange (int channel, int controller, int value);
     void sendProgramChange (int channel, int value);

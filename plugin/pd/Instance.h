@@ -114,11 +114,13 @@ public:
     /** The rate the engine runs at now, as [samplerate~] reports it. */
     int getEngineSampleRate() const  { return engine->getEngineSampleRate(); }
 
-    /** Returns true when the block delay had to grow for this block. */
+    /** Returns true when the block delay had to grow for this block. The
+        listener, when there is one, hears of each tick before it runs.
+    */
     bool processDsp (int numSamples, int numInputs, const float* const* inputs,
-                     int numOutputs, float* const* outputs)
+                     int numOutputs, float* const* outputs, TickListener* listener = nullptr)
     {
-        return engine->processDsp (numSamples, numInputs, inputs, numOutputs, outputs);
+        return engine->processDsp (numSamples, numInputs, inputs, numOutputs, outputs, listener);
     }
 
     /** Instead of processDsp while the host bypasses the plug-in: the engine
@@ -155,6 +157,13 @@ public:
         one engine lock: much cheaper when the lists are many and short.
     */
     void sendNumberedFloats (const std::string& receiver, const std::vector<float>& values)  { engine->sendNumberedFloats (receiver, values); }
+
+    /** Sends the messages to the receiver in turn, in one engine scope and under one engine lock. */
+    void sendFloatMessages (const char* receiver, const Engine::FloatMessage* floatMessages, size_t numMessages)
+    {
+        engine->sendFloatMessages (receiver, floatMessages, numMessages);
+    }
+
     void sendNoteOn (int channel, int pitch, int velocity)               { engine->sendNoteOn (channel, pitch, velocity); }
     void sendControlChange (int channel, int controller, int value)      { engine->sendControlChange (channel, controller, value); }
     void sendProgramChange (int channel, int value)                      { engine->sendProgramChange (channel, value); }

@@ -62,6 +62,9 @@ public:
         tickStart += BlockAdapter::tickSize;
     }
 
+    /** Where the next tick starts, counted from the first sample of the block being processed. */
+    int nextTickInBlock() const noexcept  { return (int) (tickStart - streamPosition); }
+
     /** Moves the stream on by a block that the adapter has just processed. */
     void endBlock (int numSamples) noexcept
     {

@@ -1,4 +1,5 @@
 #include "libpd_multi.h"
+#include "libpd_libraries.h"
 
 #include <g_canvas.h>
 #include <m_imp.h>
@@ -122,8 +123,9 @@ static t_libpd_multi_midi* libpd_multi_midi_current (void)
 static void libpd_multi_print (const char* text)
 {
     t_libpd_multi_print* x = (t_libpd_multi_print*) libpd_multi_find (libpd_multi_print_name, libpd_multi_print_class);
+    char told[2 * MAXPDSTRING];
     if (x != NULL && x->x_hook)
-        x->x_hook (x->x_owner, text);
+        x->x_hook (x->x_owner, libpd_libraries_tell_external (text, told, sizeof (told)) ? told : text);
 }
 
 static void libpd_multi_noteon (int channel, int pitch, int velocity)
@@ -254,6 +256,7 @@ static void libpd_multi_setup_extra_objects (void)
     pique_setup();
     sigmund_tilde_setup();
     stdout_setup();
+    libpd_libraries_setup();
     sys_unlock();
 }
 
@@ -372,6 +375,43 @@ void libpd_multi_clear_standard_path (void)
     sys_unlock();
 }
 
+/* ---- freeing ---- */
+
+int sys_onloadlist (const char* classname);
+
+/* Pd's list of loaded libraries is the process's, and names each by a symbol
+   of the instance that loaded it. Freed with their instance, those symbols'
+   memory could become a later instance's symbols of the same names: Pd would
+   take the library as loaded there, never ask the loader that reveals its
+   objects, and fail to create them. The symbols on the list are taken out of
+   the instance's table, so that they stay, as Pd's list does. */
+static void libpd_multi_keep_loaded_names (void)
+{
+    int i;
+    sys_lock();
+    pd_globallock();
+    for (i = 0; i < SYMTABHASHSIZE; i++)
+    {
+        t_symbol** link = &pd_this->pd_symhash[i];
+        while (*link != NULL)
+        {
+            if (sys_onloadlist ((*link)->s_name))
+                *link = (*link)->s_next;
+            else
+                link = &(*link)->s_next;
+        }
+    }
+    pd_globalunlock();
+    sys_unlock();
+}
+
+void libpd_multi_free_instance (t_pdinstance* instance)
+{
+    libpd_set_instance (instance);
+    libpd_multi_keep_loaded_names();
+    libpd_free_instance (instance);
+}
+
 /* ---- clocks ---- */
 
 /* A closed patch's editors free themselves a second later, on a clock; run
@@ -417,6 +457,14 @@ void libpd_multi_set_dsp (int on, int inChannels, int outChannels, int sampleRat
     pthread_mutex_unlock (&libpd_multi_audio_settings);
 }
 
+/* Pd gives its write lock back for a moment whenever a patch being read
+   loads an object from a library or an abstraction (new_anything takes it
+   again), and the loadbang switch is the process's: without this, another
+   instance's patch read meanwhile would take the switch this one set, and
+   never get its loadbang. One patch is read at a time; taken before any
+   instance's lock, so that no thread waits for it holding one. */
+static pthread_mutex_t libpd_multi_reading = PTHREAD_MUTEX_INITIALIZER;
+
 /* As libpd_openfile, but the patch's loadbang runs after Pd's process-wide
    write lock is given back: what a patch does when it loads (reading sound
    files, filling tables) then holds only its own instance, and the blocks of
@@ -425,6 +473,7 @@ void* libpd_multi_openfile (const char* name, const char* dir)
 {
     t_pd* canvas;
     int noloadbang;
+    pthread_mutex_lock (&libpd_multi_reading);
     sys_lock();
     pd_globallock();
     noloadbang = sys_noloadbang;
@@ -434,6 +483,7 @@ void* libpd_multi_openfile (const char* name, const char* dir)
     pd_pushsym (libpd_multi_loaded);
     pd_popsym (libpd_multi_loaded);
     pd_globalunlock();
+    pthread_mutex_unlock (&libpd_multi_reading);
 
     if (canvas != NULL && ! noloadbang)
         pd_vmess (canvas, gensym ("loadbang"), "f", (t_float) LB_LOAD);

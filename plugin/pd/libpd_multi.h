@@ -58,6 +58,10 @@ t_pd* libpd_multi_print_create (void* owner, t_libpd_multi_printhook printhook);
 void libpd_multi_add_standard_path (const char* folder);
 void libpd_multi_clear_standard_path (void);
 
+/* libpd_free_instance, leaving Pd's list of loaded libraries true for the
+   instances made later. */
+void libpd_multi_free_instance (t_pdinstance* instance);
+
 /* libpd_openfile in the current instance, with the patch's loadbang run
    outside Pd's process-wide write lock. */
 void* libpd_multi_openfile (const char* name, const char* dir);

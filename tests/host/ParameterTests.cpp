@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -213,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P (Table, CreateFromLineFailure, testing::Values (
     FailureCase { { "-list a/b -min 0" },             "enumarated doesn't support the option min" },
     FailureCase { { "-list a/b -max 1" },             "enumarated doesn't support the option max" },
     FailureCase { { "-list a/b -nsteps 2" },          "enumarated doesn't support the option nsteps" },
+    FailureCase { { "-list a/b -log 1" },             "enumarated doesn't support the option log" },
+    FailureCase { { "-min 1 -max 10 -log yes" },      "'yes' not a boolean" },
     FailureCase { { "-list a/b -colour red" },        "unknown option colour" },
     FailureCase { { "-list a/b -default x" },         "'x' not a float" },
     FailureCase { { "-list a/b -label" },             "option 'label' is empty" },
@@ -637,3 +640,65 @@ INSTANTIATE_TEST_SUITE_P (Table, SavedAttribute, testing::Values (
     AttributeCase { "inf",   0.1f },
     AttributeCase { "-inf",  0.1f },
     AttributeCase { "1e300", 0.1f }));
+
+//==============================================================================
+// -log 1: the host's range is logarithmic, the texts and the patch's values
+// stay in units, and steps are equal ratios.
+struct LogCase : LineCase
+{
+    float normalisedValue;
+    float scaledValue;
+    std::string text;
+};
+
+std::ostream& operator<< (std::ostream& stream, const LogCase& logCase)
+{
+    return stream << static_cast<const LineCase&> (logCase) << " at " << logCase.normalisedValue;
+}
+
+class Logarithmic : public testing::TestWithParam<LogCase> {};
+
+TEST_P (Logarithmic, MapsTheHostsRangeToEqualRatios)
+{
+    const auto& c = GetParam();
+    ParameterHolder holder;
+    auto& parameter = holder.add (c.options);
+    parameter.setValue (c.normalisedValue);
+
+    EXPECT_NEAR (parameter.getScaledValue(), c.scaledValue, std::abs (c.scaledValue) * 1.0e-5f);
+    EXPECT_EQ (parameter.getText (c.normalisedValue, hostTextLength).toStdString(), c.text);
+    EXPECT_NEAR (parameter.getValueForText (c.text), parameter.getValue(), 1.0e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, Logarithmic, testing::Values (
+    LogCase { { "-min 20 -max 20000 -log 1" },            0.0f,  20.0f,    "20" },
+    LogCase { { "-min 20 -max 20000 -log 1" },            0.5f,  632.456f, "632.456" },
+    LogCase { { "-min 20 -max 20000 -log 1" },            1.0f,  20000.0f, "20000" },
+    LogCase { { "-min 0.05 -max 10 -log 1" },             0.5f,  0.707107f, "0.707107" },
+    LogCase { { "-min 20 -max 20000 -nsteps 4 -log 1" },  0.4f,  200.0f,   "200" },
+    LogCase { { "-min 20 -max 20000 -nsteps 4 -log 1" },  0.7f,  2000.0f,  "2000" },
+    LogCase { { "-min 20 -max 20000 -log 0" },            0.5f,  10010.0f, "10010" }));
+
+TEST (LogarithmicDefaults, SitWhereTheirRatioDoes)
+{
+    // A rate of 1 Hz from 0.05 to 10 Hz: log (20) / log (200).
+    EXPECT_NEAR (create ("-min 0.05 -max 10 -default 1 -log 1")->getDefaultValue(), 0.565416f, 1.0e-5f);
+    EXPECT_NEAR (create ("-min 20 -max 20000 -default 2000 -log 1")->getDefaultValue(), 2.0f / 3.0f, 1.0e-5f);
+}
+
+// Without a range above 0 there is no ratio: the parameter is made linear, and the line's complaint says so.
+TEST (LogarithmicDefaults, ARangeReachingZeroStaysLinearWithAComplaint)
+{
+    for (const auto* options : { "-min 0 -max 10 -log 1", "-min -1 -max 1 -log 1" })
+    {
+        std::string complaint;
+        const auto parameter = TarvelinAudioParameter::createFromLine (options, complaint);
+        EXPECT_EQ (complaint, "log needs -min and -max above 0: the parameter is linear") << options;
+        parameter->setValue (0.75f);
+        EXPECT_EQ (parameter->getText (0.75f, hostTextLength).toStdString(), options[5] == '0' ? "7.5" : "0.5") << options;
+    }
+
+    std::string complaint;
+    TarvelinAudioParameter::createFromLine ("-min 1 -max 10 -log 1", complaint);
+    EXPECT_EQ (complaint, "");
+}

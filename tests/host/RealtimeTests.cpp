@@ -114,14 +114,26 @@ TEST_P (RealtimeBlocks, AllocateNothingOnceRunning)
     EXPECT_EQ (midi, GetParam().lastBlockMidi);
 }
 
-// The last block's note comes back an octave up, with the three controllers
-// that its block sent. Blocks of one sample are late by 63: the last one
-// returns the note of block 136, and since it starts no tick, no controllers.
+// The last block's note comes back an octave up, with the controllers its
+// block sent: 22 for the parameters, 20 and 21 for the transport at each of
+// its ticks (two of the last block of 100, eight of one of 512). Blocks of one
+// sample are late by 63: the last one returns the note of block 136, and
+// since it starts no tick, no controllers.
+static Events withTransportTicks (Events events, int ticks)
+{
+    for (int tick = 0; tick < ticks; ++tick)
+        events.insert (events.end(), { { 0xb0, 20 }, { 0xb0, 21 } });
+
+    events.push_back ({ 0xb0, 22 });
+    std::sort (events.begin(), events.end());
+    return events;
+}
+
 INSTANTIATE_TEST_SUITE_P (BlockSizes, RealtimeBlocks, testing::Values (
     RealtimeCase { "Of1",   1,   { { 0x90, 60 + 136 % 12 + 12 } } },
-    RealtimeCase { "Of64",  64,  { { 0x90, 60 + 199 % 12 + 12 }, { 0xb0, 20 }, { 0xb0, 21 }, { 0xb0, 22 } } },
-    RealtimeCase { "Of100", 100, { { 0x90, 60 + 199 % 12 + 12 }, { 0xb0, 20 }, { 0xb0, 21 }, { 0xb0, 22 } } },
-    RealtimeCase { "Of512", 512, { { 0x90, 60 + 199 % 12 + 12 }, { 0xb0, 20 }, { 0xb0, 21 }, { 0xb0, 22 } } }),
+    RealtimeCase { "Of64",  64,  withTransportTicks ({ { 0x90, 60 + 199 % 12 + 12 } }, 1) },
+    RealtimeCase { "Of100", 100, withTransportTicks ({ { 0x90, 60 + 199 % 12 + 12 } }, 2) },
+    RealtimeCase { "Of512", 512, withTransportTicks ({ { 0x90, 60 + 199 % 12 + 12 } }, 8) }),
     nameOf<RealtimeCase>);
 
 // Each note waits for its tick and its echo for its sample, in room set aside

@@ -20,6 +20,11 @@ cd "$work"
 help=$("$prefix/bin/tarvelin" --help)
 grep -qF "$prefix/lib/tarvelin/Tarvelin.vst3" <<<"$help" \
     || { echo "the installed tool does not take the installed module"; exit 1; }
+# Found through PATH, as users run it, the tool knows where it lies all the same.
+help=$(PATH="$prefix/bin:$PATH" tarvelin --help)
+grep -qF "$prefix/lib/tarvelin/TarvelinInstrument.vst3" <<<"$help" \
+    || { echo "the tool run through PATH does not name the installed modules"; exit 1; }
+! grep -qF "$build" <<<"$help" || { echo "the tool run through PATH names the build folder"; exit 1; }
 # An effect without MIDI takes the installed audio effect module.
 "$prefix/bin/tarvelin" new Gain --patch "$source/docs/examples/Gain.pd" \
     --config "$source/docs/examples/Gain.txt" --into plugins

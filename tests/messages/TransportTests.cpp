@@ -27,12 +27,15 @@ namespace
         std::optional<PositionInfo> position;
     };
 
-    // The patch sends on what "playhead" gets to "tarvelin", where the instance writes it down.
-    std::vector<std::string> sendThrough (juce::AudioPlayHead* playHead)
+    // The patch sends on what "playhead" gets to "tarvelin", where the instance writes it down:
+    // what a tick that starts at that sample of the block hears.
+    std::vector<std::string> sendThrough (juce::AudioPlayHead* playHead, int tickStart = 0, double sampleRate = 48000.0)
     {
         RecordingInstance engine ("transport.pd");
         tarvelin::Transport transport (engine);
-        transport.send (playHead);
+        transport.prepare (sampleRate);
+        transport.read (playHead);
+        transport.tickStarts (tickStart);
         return engine.takeEvents();
     }
 }
@@ -96,4 +99,45 @@ TEST (Transport, NoPlayHeadOrNoPositionSendsNothing)
 
     EXPECT_TRUE (sendThrough (nullptr).empty());
     EXPECT_TRUE (sendThrough (&silent).empty());
+}
+
+// A tick hears the position of its own first sample: moved on from the
+// block's at the block's tempo while the transport plays, standing otherwise.
+TEST (Transport, ATickHearsThePositionOfItsFirstSample)
+{
+    struct Case
+    {
+        bool playing;
+        int tickStart;
+        std::string position, lastBar;
+    };
+
+    // 120 bpm at 48 kHz: 24000 samples a quarter note; the block starts at 3.5 in a bar from 0.
+    const std::vector<Case> cases {
+        { true,       0, "position 3.5 84000 1.75", "lastbar 0" },
+        { true,   24000, "position 4.5 108000 2.25", "lastbar 4" },
+        { true,     -36, "position 3.4985 83964 1.74925", "lastbar 0" },
+        { true, -108000, "position -1 -24000 -0.5", "lastbar -4" },
+        { false,  24000, "position 3.5 84000 1.75", "lastbar 0" } };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioPlayHead::PositionInfo info;
+        info.setIsPlaying (c.playing);
+        info.setBpm (120.0);
+        info.setPpqPositionOfLastBarStart (0.0);
+        info.setPpqPosition (3.5);
+        info.setTimeInSamples (84000);
+        info.setTimeInSeconds (1.75);
+        FixedPlayHead playHead (info);
+
+        const auto events = sendThrough (&playHead, c.tickStart);
+        const auto has = [&events] (const std::string& text)
+        {
+            return std::find (events.begin(), events.end(), "message tarvelin " + text) != events.end();
+        };
+
+        EXPECT_TRUE (has (c.position)) << c.tickStart << " playing " << c.playing;
+        EXPECT_TRUE (has (c.lastBar)) << c.tickStart << " playing " << c.playing;
+    }
 }

@@ -1,7 +1,10 @@
 // Audio, MIDI, parameters, programs and state through the module's VST3
 // interfaces, as an offline host drives them.
 
+#include "BeatOnsets.h"
 #include "ModuleFixture.h"
+
+#include <WavFile.h>
 
 namespace
 {
@@ -222,4 +225,33 @@ TEST_F (ModuleAudioTest, PlayHeadGivesTempoAndTransport)
 
     EXPECT_TRUE (consoleHas (*plugin, "Normal", "bpm: 93.5"));
     EXPECT_TRUE (consoleHas (*plugin, "Normal", "playing: 1"));
+}
+
+// Whatever the blocks the tool plays, a beat-synced patch's beats land within
+// a sample of where they land with blocks of 64.
+TEST_F (ModuleAudioTest, BeatsOfARenderLandWhereTheyDoWithBlocksOf64)
+{
+    const auto bundle = makeBundle ("Beats", "Beats").getFolder().getFullPathName();
+    const auto input = folder.getChildFile ("silence.wav");
+    juce::AudioBuffer<float> silence (2, 48000);
+    silence.clear();
+    ASSERT_TRUE (WavFile::write (input, silence, 48000.0).wasOk());
+
+    const auto beatsOf = [&] (const juce::String& blocks)
+    {
+        const auto output = folder.getChildFile ("beats-" + blocks + ".wav");
+        const auto run = runTool ({ "render", bundle, input.getFullPathName(), output.getFullPathName(),
+                                    "--bpm", "300", "--playing", "--blocks", blocks });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        WavFile::Audio rendered;
+        EXPECT_TRUE (WavFile::read (output, rendered).wasOk());
+        return findBeatOnsets (rendered.samples.getReadPointer (0), rendered.samples.getNumSamples());
+    };
+
+    const auto reference = beatsOf ("64");
+    // 300 bpm: a beat every 9600 samples ([vline~] gives each sample the value at its end).
+    ASSERT_EQ (reference, (std::vector<int> { 9599, 19199, 28799, 38399, 47999 }));
+
+    for (const auto* blocks : { "1", "37", "100", "512", "1000", "4096", "250,100,17" })
+        EXPECT_EQ (compareBeatOnsets (beatsOf (blocks), reference), "") << "blocks " << blocks;
 }

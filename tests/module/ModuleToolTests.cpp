@@ -7,6 +7,8 @@
 #include <MidiSequenceFile.h>
 #include <WavFile.h>
 
+#include <cmath>
+
 class ModuleToolTest  : public ModuleFixture
 {
 protected:
@@ -184,6 +186,83 @@ TEST_F (ModuleToolTest, NewCarriesTheAbstractionsThePatchLoadsAndTheFilesGivenWi
     EXPECT_FALSE (folder.getChildFile ("made").getChildFile ("Missing.vst3").exists());
 }
 
+// [clone] with and without its options, and abstractions in a folder above
+// the patch's that [declare -path ../lib] names: placed at the same relative
+// place inside the bundle, where the patch finds them again.
+TEST_F (ModuleToolTest, NewCarriesClonedAbstractionsAndThoseOfADeclaredFolderAbove)
+{
+    const auto source = folder.getChildFile ("source");
+    const juce::String empty ("#N canvas 0 50 450 300 12;\n");
+    const std::pair<const char*, juce::String> files[] {
+        { "synth/Cloner.pd", empty + "#X declare -path ../lib;\n#X obj 10 10 clone -s 1 voice 4;\n#X obj 10 40 clone -x pair 2;\n"
+                                     "#X obj 10 70 clone 3 triple;\n" },
+        { "synth/voice.pd", empty },
+        { "lib/pair.pd", empty + "#X obj 10 10 leaf;\n" },
+        { "lib/triple.pd", empty },
+        { "lib/leaf.pd", empty },
+        { "synth/Cloner.txt", "code Clon\ntype effect\ncompatibility 1.0.3\n" } };
+
+    for (const auto& [name, text] : files)
+    {
+        ASSERT_TRUE (source.getChildFile (name).getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (source.getChildFile (name).replaceWithText (text));
+    }
+
+    const auto run = runTool ({ "new", "Cloner", "--patch", source.getChildFile ("synth/Cloner.pd").getFullPathName(),
+                                "--config", source.getChildFile ("synth/Cloner.txt").getFullPathName(), "--into", pathOf ("made") });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_FALSE (run.output.contains ("Warning")) << run.output;
+
+    const PluginBundle bundle (folder.getChildFile ("made").getChildFile ("Cloner.vst3"));
+    const auto beside = bundle.getPatchFile().getParentDirectory();
+
+    for (const auto* carried : { "voice.pd", "../lib/pair.pd", "../lib/triple.pd", "../lib/leaf.pd" })
+        EXPECT_TRUE (beside.getChildFile (carried).existsAsFile()) << carried;
+
+    const auto check = runTool ({ "check", bundle.getFolder().getFullPathName() });
+    EXPECT_EQ (check.exitCode, 0) << check.output;
+}
+
+// What new can't find or place is a warning naming the --with to give; the
+// bundle is still made.
+TEST_F (ModuleToolTest, NewWarnsOfAbstractionsItCantFindOrPlace)
+{
+    const auto source = folder.getChildFile ("a/b/synth");
+    const juce::String empty ("#N canvas 0 50 450 300 12;\n");
+    const auto far = folder.getChildFile ("remote/far.pd");
+    ASSERT_TRUE (far.getParentDirectory().createDirectory().wasOk() && source.createDirectory().wasOk());
+    ASSERT_TRUE (far.replaceWithText (empty));
+    ASSERT_TRUE (source.getChildFile ("Far.pd").replaceWithText (empty + "#X declare -path ../../../remote;\n#X obj 10 10 far;\n"
+                                                                  "#X obj 10 40 clone ghost 2;\n"));
+    ASSERT_TRUE (source.getChildFile ("Far.txt").replaceWithText ("code FarA\ntype effect\ncompatibility 1.0.3\n"));
+
+    const auto make = [&] (const juce::StringArray& extra)
+    {
+        auto arguments = juce::StringArray { "new", "Far", "--force", "--patch", source.getChildFile ("Far.pd").getFullPathName(),
+                                             "--config", source.getChildFile ("Far.txt").getFullPathName(), "--into", pathOf ("made") };
+        arguments.addArray (extra);
+        return runTool (arguments);
+    };
+
+    const auto farWarning = "Warning: the patch loads " + far.getFullPathName() + ", whose place would lie outside the bundle: "
+                            "carry it with --with " + far.getFullPathName();
+    const juce::String ghostWarning ("Warning: [clone] in Far.pd loads ghost.pd, which is neither beside it nor in a folder "
+                                     "it declares: carry it with --with PATH/ghost.pd");
+
+    const auto warned = make ({});
+    EXPECT_EQ (warned.exitCode, 0) << warned.output;
+    EXPECT_TRUE (warned.output.contains (farWarning)) << warned.output;
+    EXPECT_TRUE (warned.output.contains (ghostWarning)) << warned.output;
+    EXPECT_TRUE (warned.output.contains ("Made ")) << warned.output;
+
+    const auto carried = make ({ "--with", far.getFullPathName() });
+    EXPECT_EQ (carried.exitCode, 0) << carried.output;
+    EXPECT_FALSE (carried.output.contains (farWarning)) << carried.output;
+    EXPECT_TRUE (carried.output.contains (ghostWarning)) << carried.output;
+    const PluginBundle bundle (folder.getChildFile ("made").getChildFile ("Far.vst3"));
+    EXPECT_TRUE (bundle.getPatchFile().getSiblingFile ("far.pd").existsAsFile());
+}
+
 TEST_F (ModuleToolTest, NewRefusesABadNameClearly)
 {
     const auto makeNamed = [this] (const juce::String& name)
@@ -239,6 +318,11 @@ TEST_F (ModuleToolTest, RenderRefusesWhatItCantUseWithStatusTwo)
     EXPECT_EQ (runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav"), "--set", "3000=1" }).exitCode, 2);
     EXPECT_EQ (runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav"), "--set", "1=9" }).exitCode, 2);
     EXPECT_EQ (runTool ({ "render", bundle, pathOf ("in.wav") }).exitCode, 2);
+
+    // Two parameters of its own, Bypass and Program; the first stand-in for a MIDI controller comes after them.
+    const auto standIn = runTool ({ "render", bundle, pathOf ("in.wav"), pathOf ("out.wav"), "--set", "5=1" });
+    EXPECT_EQ (standIn.exitCode, 2);
+    EXPECT_TRUE (standIn.output.contains ("the parameter index of --set must be a whole number from 1 to 4, not \"5\"")) << standIn.output;
     EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
 }
 
@@ -445,4 +529,41 @@ TEST_F (ModuleToolTest, RenderReportsAWriteErrorAndFails)
 
     EXPECT_EQ (run.exitCode, 1);
     EXPECT_TRUE (run.output.contains ("tarvelin: Can't write the samples to " + pathOf ("out.wav"))) << run.output;
+}
+
+// "-log 1" through the module: the host's normalised values are ratios, the
+// texts and what the patch plays are in units; a range reaching 0 stays linear.
+TEST_F (ModuleToolTest, LogarithmicParametersReachTheHostAsRatiosAndThePatchInUnits)
+{
+    const auto bundle = makeBundlePath ("LogRanges");
+    const auto run = runTool ({ "info", bundle, "--json" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto report = juce::JSON::parse (run.output);
+    const auto& parameters = report["parameters"];
+
+    EXPECT_NEAR ((double) parameters[0]["default"], std::log (20.0) / std::log (200.0), 1.0e-6);
+    EXPECT_EQ (parameters[0]["text"].toString(), "1");
+    EXPECT_NEAR ((double) parameters[1]["default"], 1.0 / 3.0, 1.0e-6);
+    EXPECT_EQ (parameters[1]["text"].toString(), "200");
+    EXPECT_NEAR ((double) parameters[2]["default"], 0.5, 1.0e-6);
+    EXPECT_TRUE (runTool ({ "check", bundle }).output.contains (
+        "Error: tarvelin parameter 3: log needs -min and -max above 0: the parameter is linear"));
+
+    writeNoise ("in.wav");
+    const auto levelsOf = [&] (const juce::StringArray& settings)
+    {
+        auto arguments = juce::StringArray { "render", bundle, pathOf ("in.wav"), pathOf ("out.wav") };
+        arguments.addArray (settings);
+        const auto rendered = runTool (arguments);
+        EXPECT_EQ (rendered.exitCode, 0) << rendered.output;
+        const auto output = readWav ("out.wav").samples;
+        return std::make_pair (output.getSample (0, 3999), output.getSample (1, 3999));
+    };
+
+    const auto defaults = levelsOf ({});
+    EXPECT_NEAR (defaults.first, 1.0f, 1.0e-6f);
+    EXPECT_NEAR (defaults.second, 200.0f, 1.0e-4f);
+    const auto set = levelsOf ({ "--set", "1=0.5", "--set", "2=2000" });
+    EXPECT_NEAR (set.first, 0.5f, 1.0e-6f);
+    EXPECT_NEAR (set.second, 2000.0f, 1.0e-3f);
 }

@@ -9,6 +9,7 @@ set(_tarvelinConcurrent
     "processor_stress_tests|."
     "object_model_tests|."
     "concurrency_tests|."
+    "library_instance_tests|."
     "editor_frame_tests|WhileAudioRuns"
     "editor_frame_window_tests|WhileAudioRuns"
     "module_editor_tests|WhileAudioRuns"

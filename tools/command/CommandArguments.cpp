@@ -1,5 +1,7 @@
 #include "CommandArguments.h"
 
+#include <PluginReport.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -104,11 +106,13 @@ void CommandArguments::setParameter (juce::AudioPluginInstance& instance, const 
     if (! setting.containsChar ('='))
         fail ("--set takes INDEX=VALUE, not \"" + setting + "\"");
 
+    // As info numbers them: the stand-ins for MIDI controllers are not the plug-in's.
+    const auto numListed = parameters.size() - PluginReport::countMidiControllerStandIns (instance);
     const auto index = parseInteger (setting.upToFirstOccurrenceOf ("=", false, false).trim(),
-                                     "the parameter index of --set", 1, std::max (1, parameters.size()));
+                                     "the parameter index of --set", 1, std::max (1, numListed));
     const auto text = setting.fromFirstOccurrenceOf ("=", false, false);
 
-    if (index > parameters.size())
+    if (index > numListed)
         fail ("--set " + setting + ": the plug-in has no parameter");
 
     auto* parameter = parameters[index - 1];

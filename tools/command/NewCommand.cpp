@@ -14,8 +14,10 @@ juce::ConsoleApplication::Command NewCommand::create()
              "Makes the plug-in bundle NAME.vst3 from the module, a patch and a configuration",
              "    The bundle holds a real copy of the module, renamed NAME.so, with copies of the\n"
              "    patch and the configuration beside it as NAME.pd and NAME.txt, and the\n"
-             "    abstractions the patch loads from its folder (and from the sub-folders its\n"
-             "    [declare -path] names) at their places beside it.\n"
+             "    abstractions the patch loads (from its folder, from the folders its\n"
+             "    [declare -path] names, and those its [clone] objects name) at their places\n"
+             "    beside it; one whose place would lie outside the bundle, or a [clone]'s that\n"
+             "    can't be found, is a warning naming the --with to give instead.\n"
              "    --with PATH   a file or folder the patch reads at run time, copied beside it\n"
              "                  (at its place when it lies in the patch's folder); repeatable\n"
              "    --into DIR    where to make it (default ~/.vst3, made when missing)\n"
@@ -73,8 +75,13 @@ void NewCommand::run (const juce::ArgumentList& argumentList)
     if (const auto sourcesCheck = PluginBundle::checkSources (sources); sourcesCheck.failed())
         CommandArguments::fail (sourcesCheck.getErrorMessage());
 
-    if (const auto result = PluginBundle::create (name, sources, folder, replaceExisting); result.failed())
+    juce::StringArray warnings;
+
+    if (const auto result = PluginBundle::create (name, sources, folder, replaceExisting, &warnings); result.failed())
         juce::ConsoleApplication::fail ("tarvelin: " + result.getErrorMessage());
+
+    for (const auto& warning : warnings)
+        std::cout << warning << "\n";
 
     std::cout << "Made " << folder.getChildFile (name + ".vst3").getFullPathName() << std::endl;
 }

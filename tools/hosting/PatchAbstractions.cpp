@@ -36,6 +36,25 @@ namespace
         return name.isNotEmpty() && ! name.containsChar ('\\') && ! name.containsChar ('$')
                 && ! juce::File::isAbsolutePath (name);
     }
+
+    bool isNumber (const juce::String& word)
+    {
+        return word.isNotEmpty() && word.containsOnly ("0123456789.-+");
+    }
+
+    // [clone -s 1 -x voice 8] or [clone 8 voice]: the options, then the count and the name in either order.
+    juce::String clonedName (const juce::StringArray& words)
+    {
+        int i = 5;
+
+        while (i < words.size() && (words[i] == "-x" || (words[i] == "-s" && i + 1 < words.size())))
+            i += words[i] == "-x" ? 1 : 2;
+
+        if (i + 1 >= words.size())
+            return {};
+
+        return isNumber (words[i]) ? words[i + 1] : words[i];
+    }
 }
 
 PatchAbstractions::Contents PatchAbstractions::read (const juce::File& patchFile)
@@ -50,6 +69,10 @@ PatchAbstractions::Contents PatchAbstractions::read (const juce::File& patchFile
         if (words.size() >= 5 && words[0] == "#X" && words[1] == "obj" && isPlainName (words[4]))
             contents.objectNames.addIfNotAlreadyThere (words[4]);
 
+        if (words.size() >= 5 && words[0] == "#X" && words[1] == "obj" && words[4] == "clone")
+            if (const auto name = clonedName (words); isPlainName (name))
+                contents.clonedNames.addIfNotAlreadyThere (name);
+
         if (words.size() >= 2 && words[0] == "#X" && words[1] == "declare")
             for (int i = 2; i + 1 < words.size(); ++i)
                 if (words[i] == "-path" && isPlainName (words[i + 1]))
@@ -59,39 +82,57 @@ PatchAbstractions::Contents PatchAbstractions::read (const juce::File& patchFile
     return contents;
 }
 
-juce::File PatchAbstractions::lookUp (const juce::String& objectName, const juce::File& folder,
-                                      const juce::StringArray& declaredPaths)
+juce::File PatchAbstractions::lookUp (const juce::String& objectName, const juce::Array<juce::File>& folders)
 {
-    if (const auto beside = folder.getChildFile (objectName + ".pd"); beside.existsAsFile())
-        return beside;
-
-    for (const auto& path : declaredPaths)
-        if (const auto declared = folder.getChildFile (path).getChildFile (objectName + ".pd"); declared.existsAsFile())
-            return declared;
+    for (const auto& folder : folders)
+        if (const auto file = folder.getChildFile (objectName + ".pd"); file.existsAsFile())
+            return file;
 
     return {};
 }
 
-juce::Array<juce::File> PatchAbstractions::find (const juce::File& patch)
+PatchAbstractions::Found PatchAbstractions::find (const juce::File& patch)
 {
-    const auto root = patch.getParentDirectory();
-    juce::Array<juce::File> found;
-    juce::Array<juce::File> toRead { patch };
-
-    for (int i = 0; i < toRead.size(); ++i)
+    // A file to read, with the folders its loaders declare.
+    struct Loaded
     {
-        const auto file = toRead[i];
-        const auto contents = read (file);
+        juce::File file;
+        juce::Array<juce::File> declaredAbove;
+    };
 
-        for (const auto& name : contents.objectNames)
+    Found found;
+    std::vector<Loaded> toRead { { patch, {} } };
+
+    for (size_t i = 0; i < toRead.size(); ++i)
+    {
+        const auto loaded = toRead[i];
+        const auto folder = loaded.file.getParentDirectory();
+        const auto contents = read (loaded.file);
+        juce::Array<juce::File> declared;
+
+        for (const auto& path : contents.declaredPaths)
+            declared.add (folder.getChildFile (path));
+
+        declared.addArray (loaded.declaredAbove);
+        auto searched = declared;
+        searched.add (folder);
+
+        auto names = contents.objectNames;
+        names.mergeArray (contents.clonedNames);
+
+        for (const auto& name : names)
         {
-            const auto abstraction = lookUp (name, file.getParentDirectory(), contents.declaredPaths);
+            const auto abstraction = lookUp (name, searched);
 
-            if (abstraction == juce::File() || abstraction == patch || ! abstraction.isAChildOf (root) || found.contains (abstraction))
+            if (abstraction == juce::File() && contents.clonedNames.contains (name))
+                found.warnings.add ("Warning: [clone] in " + loaded.file.getFileName() + " loads " + name + ".pd, which is neither beside it "
+                                    "nor in a folder it declares: carry it with --with PATH/" + name + ".pd");
+
+            if (abstraction == juce::File() || abstraction == patch || found.files.contains (abstraction))
                 continue;
 
-            found.add (abstraction);
-            toRead.add (abstraction);
+            found.files.add (abstraction);
+            toRead.push_back ({ abstraction, declared });
         }
     }
 

@@ -1,6 +1,8 @@
 #include "PluginBundle.h"
 #include "PatchAbstractions.h"
 
+#include <algorithm>
+
 #if JUCE_WINDOWS
 namespace
 {
@@ -146,8 +148,10 @@ juce::Result PluginBundle::copyFile (const juce::File& source, const juce::File&
 }
 
 juce::Result PluginBundle::create (const juce::String& name, const Sources& sources,
-                                   const juce::File& intoFolder, bool replaceExisting)
+                                   const juce::File& intoFolder, bool replaceExisting, juce::StringArray* warnings)
 {
+    juce::StringArray found;
+
     if (auto result = checkName (name); result.failed())
         return result;
 
@@ -186,7 +190,10 @@ juce::Result PluginBundle::create (const juce::String& name, const Sources& sour
     auto copied = copyResources (sourceModule, bundle);
 
     if (copied.wasOk())
-        copied = copyPatchFiles (sources, bundle);
+        copied = copyPatchFiles (sources, bundle, found);
+
+    if (warnings != nullptr)
+        warnings->addArray (found);
 
     if (copied.failed())
     {
@@ -218,19 +225,54 @@ juce::Result PluginBundle::copyResources (const juce::File& sourceModule, const 
     return juce::Result::ok();
 }
 
-juce::Result PluginBundle::copyPatchFiles (const Sources& sources, const PluginBundle& bundle)
+juce::Result PluginBundle::copyPatchFiles (const Sources& sources, const PluginBundle& bundle, juce::StringArray& warnings)
 {
+    if (auto result = copyAbstractions (sources, bundle, warnings); result.failed())
+        return result;
+
     const auto patchFolder = sources.patch.getParentDirectory();
     const auto bundlePatchFolder = bundle.getPatchFile().getParentDirectory();
-    auto files = PatchAbstractions::find (sources.patch);
-    files.addArray (sources.carried);
 
-    for (const auto& file : files)
+    for (const auto& file : sources.carried)
     {
         const auto place = file.isAChildOf (patchFolder) ? file.getRelativePathFrom (patchFolder) : file.getFileName();
 
         if (auto result = copyFileOrFolder (file, bundlePatchFolder.getChildFile (place)); result.failed())
             return result;
+    }
+
+    return juce::Result::ok();
+}
+
+// At their places relative to the patch, also above its folder while that
+// stays inside the bundle; one that would lie outside is told, unless carried.
+juce::Result PluginBundle::copyAbstractions (const Sources& sources, const PluginBundle& bundle, juce::StringArray& warnings)
+{
+    const auto patchFolder = sources.patch.getParentDirectory();
+    const auto bundlePatchFolder = bundle.getPatchFile().getParentDirectory();
+    const auto abstractions = PatchAbstractions::find (sources.patch);
+    warnings.addArray (abstractions.warnings);
+
+    const auto isCarried = [&sources] (const juce::File& file)
+    {
+        return std::any_of (sources.carried.begin(), sources.carried.end(),
+                            [&file] (const juce::File& carried) { return file == carried || file.isAChildOf (carried); });
+    };
+
+    for (const auto& file : abstractions.files)
+    {
+        const auto place = bundlePatchFolder.getChildFile (file.getRelativePathFrom (patchFolder));
+
+        if (place.isAChildOf (bundle.folder))
+        {
+            if (auto result = copyFileOrFolder (file, place); result.failed())
+                return result;
+        }
+        else if (! isCarried (file))
+        {
+            warnings.add ("Warning: the patch loads " + file.getFullPathName() + ", whose place would lie outside the bundle: "
+                          "carry it with --with " + file.getFullPathName());
+        }
     }
 
     return juce::Result::ok();

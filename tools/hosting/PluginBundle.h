@@ -45,19 +45,23 @@ public:
 
     /** Makes NAME.vst3 in the folder from copies of the sources. An existing
         bundle of that name is refused, or replaced when replaceExisting is true.
-        The abstractions the patch loads from its folder go beside it, and so do
-        the carried files and folders: at the same place relative to the patch
-        when they lie in its folder, otherwise by their name.
+        The abstractions the patch loads go at their places relative to it
+        (PatchAbstractions), also above its folder while that lies inside the
+        bundle; the carried files and folders at their places when they lie
+        in its folder, otherwise by their name beside it. What can't be found
+        or placed is added to the warnings, one a line.
     */
     static juce::Result create (const juce::String& name, const Sources& sources,
-                                const juce::File& intoFolder, bool replaceExisting);
+                                const juce::File& intoFolder, bool replaceExisting,
+                                juce::StringArray* warnings = nullptr);
 
 private:
     /** The module file of a bundle folder; a module file is returned as it is. */
     static juce::File findModuleFile (const juce::File& bundleOrModule);
     static juce::Result copyFile (const juce::File& source, const juce::File& destination);
     static juce::Result copyResources (const juce::File& sourceModule, const PluginBundle& bundle);
-    static juce::Result copyPatchFiles (const Sources& sources, const PluginBundle& bundle);
+    static juce::Result copyPatchFiles (const Sources& sources, const PluginBundle& bundle, juce::StringArray& warnings);
+    static juce::Result copyAbstractions (const Sources& sources, const PluginBundle& bundle, juce::StringArray& warnings);
     static juce::Result copyFileOrFolder (const juce::File& source, const juce::File& destination);
 
     juce::File folder;

@@ -21,12 +21,16 @@ public:
     */
     static std::vector<std::pair<int, int>> findMainBusLayouts (juce::AudioPluginInstance& instance);
 
+    /** The parameters JUCE's VST3 hosting makes to stand for MIDI controllers,
+        "MIDI CC channel|controller", which come after the plug-in's own.
+    */
+    static int countMidiControllerStandIns (const juce::AudioPluginInstance& instance);
+
 private:
     static juce::var describeClasses (const HostedPlugin& plugin);
     static juce::var describeBuses (const juce::AudioPluginInstance& instance, bool isInput);
     static juce::var describeMainBusLayouts (juce::AudioPluginInstance& instance);
     static juce::var describeParameters (const juce::AudioPluginInstance& instance);
-    static int countMidiControllerStandIns (const juce::AudioPluginInstance& instance);
     static juce::var describePrograms (const HostedPlugin& plugin);
     static juce::var describeConsole (const HostedPlugin& plugin);
 
