@@ -190,7 +190,7 @@ bool TarvelinHostNotifier::mustWait() const
 {
     const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (messageManager == nullptr || ! started || opening)
+    if (messageManager == nullptr || ! started)
         return false;
 
     return inAudioBlock || ! messageManager->isThisTheMessageThread();

@@ -25,9 +25,6 @@
     Until start(), while the processor is built and the host not yet
     listening, and without a message manager, when there is no message
     thread to wait for, everything is told at once on the calling thread.
-    So it is while the patch opens (ScopedOpening): the values it sets as it
-    loads reach the host by the end of the next block on every system, as
-    JUCE's wrapper passes a value set on another thread with the block.
 */
 class TarvelinHostNotifier
 {
@@ -60,9 +57,6 @@ public:
         For a patch opened again, whose loading must not move the host's values.
     */
     class ScopedSilence;
-
-    /** Tells what the patch does at once, on the thread that opens it. */
-    class ScopedOpening;
 
     /** Marks the audio thread's block: what the patch does meanwhile waits for
         the message thread without asking JUCE which thread that is, since
@@ -106,7 +100,7 @@ private:
     // False once the notifier is gone: a delivery that it went in stops.
     const std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
-    std::atomic<bool> started { false }, inAudioBlock { false }, silent { false }, opening { false };
+    std::atomic<bool> started { false }, inAudioBlock { false }, silent { false };
     std::atomic<bool> notificationsLost { false }, faultsWaiting { false };
     std::atomic<int64_t> grownDelay { 0 };   // the block size and the delay in one, 0 while no report waits
 
@@ -124,12 +118,6 @@ private:
     std::atomic<bool>& flag;
 
     JUCE_DECLARE_NON_COPYABLE (RaisedFlag)
-};
-
-class TarvelinHostNotifier::ScopedOpening  : private RaisedFlag
-{
-public:
-    explicit ScopedOpening (TarvelinHostNotifier& notifier) noexcept  : RaisedFlag (notifier.opening) {}
 };
 
 class TarvelinHostNotifier::ScopedSilence  : private RaisedFlag

@@ -56,7 +56,6 @@ void PatchLife::openOnce()
     if (! parts.environment.runsPatch())
         return;
 
-    const TarvelinHostNotifier::ScopedOpening opening (parts.notifier);
     parts.parameters.keepValues();
     addExtraFolder (instance.getEngine());
     addBlockSymbols (instance.getEngine());

@@ -188,6 +188,20 @@ int HostedPlugin::readModuleLatency() const
     return latency;
 }
 
+void HostedPlugin::letTheModuleTellTheHost()
+{
+    struct Marker  : juce::Timer
+    {
+        bool fired = false;
+        void timerCallback() override  { fired = true; stopTimer(); }
+    } marker;
+
+    marker.startTimer (25);
+
+    while (! marker.fired)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
 void HostedPlugin::playSilentBlock (double sampleRate, int blockSize)
 {
     instance->prepareToPlay (sampleRate, blockSize);
