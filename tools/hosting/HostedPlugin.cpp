@@ -198,7 +198,9 @@ void HostedPlugin::letTheModuleTellTheHost()
 
     marker.startTimer (25);
 
-    while (! marker.fired)
+    // Bounded: a console program's timers may never fire on another system.
+    for (const auto deadline = juce::Time::getMillisecondCounter() + 1000;
+         ! marker.fired && juce::Time::getMillisecondCounter() < deadline;)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 }
 
