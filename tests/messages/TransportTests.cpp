@@ -38,6 +38,17 @@ namespace
         transport.tickStarts (tickStart);
         return engine.takeEvents();
     }
+
+    // The messages "tarvelin" gets for a list of "selector values" parts apart by commas.
+    std::vector<std::string> heard (const std::string& parts)
+    {
+        std::vector<std::string> messages;
+
+        for (const auto& part : juce::StringArray::fromTokens (parts, ",", ""))
+            messages.push_back ("message tarvelin " + part.trim().toStdString());
+
+        return messages;
+    }
 }
 
 TEST (Transport, EveryFieldTheHostTellsReachesThePatchInOrder)
@@ -57,40 +68,18 @@ TEST (Transport, EveryFieldTheHostTellsReachesThePatchInOrder)
     info.setTimeInSeconds (1.0);
     FixedPlayHead playHead (info);
 
-    const std::vector<std::string> expected
-    {
-        "message tarvelin playing 1",
-        "message tarvelin recording 0",
-        "message tarvelin looping 1 4 8",
-        "message tarvelin edittime 1.5",
-        "message tarvelin framerate " + std::to_string ((int) juce::AudioPlayHead::fps25),
-        "message tarvelin bpm 90",
-        "message tarvelin lastbar 12",
-        "message tarvelin timesig 3 8",
-        "message tarvelin position 13.5 48000 1"
-    };
-
-    EXPECT_EQ (sendThrough (&playHead), expected);
+    EXPECT_EQ (sendThrough (&playHead),
+               heard ("playing 1, recording 0, looping 1 4 8, edittime 1.5, framerate " + std::to_string ((int) juce::AudioPlayHead::fps25)
+                      + ", bpm 90, lastbar 12, timesig 3 8, position 13.5 48000 1"));
 }
 
 TEST (Transport, WhatTheHostLeavesOutReadsAsTheDefaults)
 {
     FixedPlayHead playHead (juce::AudioPlayHead::PositionInfo {});
 
-    const std::vector<std::string> expected
-    {
-        "message tarvelin playing 0",
-        "message tarvelin recording 0",
-        "message tarvelin looping 0 0 0",
-        "message tarvelin edittime 0",
-        "message tarvelin framerate " + std::to_string ((int) juce::AudioPlayHead::fpsUnknown),
-        "message tarvelin bpm 120",
-        "message tarvelin lastbar 0",
-        "message tarvelin timesig 4 4",
-        "message tarvelin position 0 0 0"
-    };
-
-    EXPECT_EQ (sendThrough (&playHead), expected);
+    EXPECT_EQ (sendThrough (&playHead),
+               heard ("playing 0, recording 0, looping 0 0 0, edittime 0, framerate " + std::to_string ((int) juce::AudioPlayHead::fpsUnknown)
+                      + ", bpm 120, lastbar 0, timesig 4 4, position 0 0 0"));
 }
 
 TEST (Transport, NoPlayHeadOrNoPositionSendsNothing)
