@@ -321,7 +321,6 @@ TEST_F (StateSavedWhileBlocksRun, EqualsTheStateSavedWhileStopped)
     load ("param -name A\nparam -name B -default 0.25\n");
     processor = std::make_unique<AnswerWatcher> (*environment);
     auto& p = static_cast<AnswerWatcher&> (*processor);
-    p.openPatch();
     p.getParameters()[0]->setValueNotifyingHost (0.75f);
 
     const auto stopped = save (p);
@@ -391,10 +390,9 @@ INSTANTIATE_TEST_SUITE_P (Concurrency, ConcurrentInstances, testing::Values (2, 
 
 //==============================================================================
 // A host may restore states on one thread while it first prepares on another:
-// whichever comes first, the patch that the preparation opens hears a state.
-TEST_F (ProcessorFixture, StatesRestoredWhileTheFirstPreparationOpensThePatch)
+// whichever comes first, the patch opened again at the host's rate hears a state.
+TEST_F (ProcessorFixture, StatesRestoredWhileTheFirstPreparationOpensThePatchAgain)
 {
-    opensPatchAtOnce = false;
     auto& p = load ("");
     juce::MemoryBlock state;
     p.getStateInformation (state);
@@ -409,14 +407,19 @@ TEST_F (ProcessorFixture, StatesRestoredWhileTheFirstPreparationOpensThePatch)
     p.prepareToPlay (48000.0, 64);
     host.join();
 
-    // Only the open patch prints: a state kept for it or one given to it since.
-    Lines texts;
+    Lines afterReopening;
+    bool reopened = false;
 
     for (const auto& [level, text] : takeConsole())
-        texts.push_back (text);
+    {
+        if (reopened)
+            afterReopening.push_back (text);
 
-    EXPECT_TRUE (p.hasPatch());
-    EXPECT_FALSE (linesStartingWith (texts, "load: ").empty());
+        reopened = reopened || startsWith (text, "tarvelin the patch is opened again");
+    }
+
+    EXPECT_TRUE (reopened);
+    EXPECT_FALSE (linesStartingWith (afterReopening, "load: ").empty());
 }
 
 //==============================================================================

@@ -195,7 +195,6 @@ TEST_F (ProcessorState, ThePatchAnswersWhileProcessingGoesOn)
     auto watcher = std::make_unique<SuspensionWatcher> (*environment);
     auto& watched = *watcher;
     processor = std::move (watcher);
-    watched.openPatch();
 
     save();
 
