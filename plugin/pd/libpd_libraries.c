@@ -361,30 +361,29 @@ void libpd_libraries_setup (void)
 }
 
 
-/* The extensions Pd gives compiled externals on its systems (s_loader.c). */
-static const char* const libpd_libraries_external_extensions[] = {
-    ".pd_linux", ".l_amd64", ".l_ia64", ".l_arm64", ".l_i386", ".so", ".dll", ".m_amd64", ".m_i386",
-    ".pd_darwin", ".d_fat", ".d_amd64", ".d_arm64", 0
+/* As Pd's loader ends its message: the file's extension, then ": ". Printed
+   text goes through here on the engine's thread, so nothing is built per line. */
+static const char* const libpd_libraries_external_endings[] = {
+    ".pd_linux: ", ".l_amd64: ", ".l_ia64: ", ".l_arm64: ", ".l_i386: ", ".so: ", ".dll: ", ".m_amd64: ", ".m_i386: ",
+    ".pd_darwin: ", ".d_fat: ", ".d_amd64: ", ".d_arm64: ", 0
 };
 
 int libpd_libraries_tell_external (const char* text, char* told, size_t size)
 {
     const char* start = text;
-    const char* const* extension;
+    const char* const* ending;
     if (! strncmp (start, "verbose(", 8) && strstr (start, "): "))
         start = strstr (start, "): ") + 3;
     if (! strncmp (start, "error: ", 7))
         start += 7;
-    for (extension = libpd_libraries_external_extensions; *extension; extension++)
+    for (ending = libpd_libraries_external_endings; *ending; ending++)
     {
-        char ending[32];
         const char* found;
-        snprintf (ending, sizeof (ending), "%s: ", *extension);
-        if ((found = strstr (start, ending)) == NULL)
+        if ((found = strstr (start, *ending)) == NULL)
             continue;
         snprintf (told, size, "%.*s%.*s: compiled externals can't be loaded into the plug-in; "
                   "built in are Pd's extra objects and the libraries cyclone, zexy, iemlib and list-abs%s",
-                  (int) (start - text), text, (int) (found + strlen (*extension) - start), start,
+                  (int) (start - text), text, (int) (found + strlen (*ending) - 2 - start), start,
                   text[strlen (text) - 1] == '\n' ? "\n" : "");
         return 1;
     }
