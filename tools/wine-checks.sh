@@ -34,8 +34,12 @@ tool_windows() { "$wine64" "$windowsBuild/tools/tarvelin.exe" "$@"; }
 # The Linux tool's snapshot starts a display server of its own.
 tool_linux_on_display() { "$linuxBuild/tools/tarvelin" "$@"; }
 
-# Windows programs under Wine show their windows on Wine's X display.
+# Windows programs under Wine show their windows on Wine's X display. Wine's
+# desktop takes its display from the first program of a session: one still
+# ending (a check's without a display, or a picture's on a display now gone)
+# would refuse the windows ("no driver could be loaded"), so it ends first.
 tool_windows_on_display() {
+    "$wineserver" -w
     bash "$root/tools/with-own-display.sh" "$wine64" "$windowsBuild/tools/tarvelin.exe" "$@"
 }
 
@@ -202,12 +206,14 @@ take_pictures() {
     local platform=$1 tool=$2 folder="$work/$1/pictures" status=0
     mkdir -p "$folder"
     (cd "$work/$platform" && "$tool" snapshot bundles/StereoGainPan.vst3 pictures/StereoGainPan.png \
-        --console pictures/Console.png) >/dev/null 2>&1 || status=$?
+        --console pictures/Console.png) >/dev/null 2>"$folder/snapshot.log" || status=$?
     {
         echo "exit status $status"
         png_size "$folder/StereoGainPan.png"
         png_size "$folder/Console.png"
     } >"$work/$platform/results/snapshot-sizes"
+    # What the tool said, so that a failure in CI can be read from its log.
+    [ "$status" -eq 0 ] || sed 's/^/           /' "$folder/snapshot.log"
 }
 
 # The table of keys typed into the editor with the system's keyboard input, one
@@ -298,7 +304,8 @@ run_instrument_checks windows
 run_crossed_state linux windows
 run_crossed_state windows linux
 take_pictures linux tool_linux_on_display
-take_pictures windows tool_windows_on_display
+# Wine's own errors are kept in the log of the pictures.
+WINEDEBUG=fixme-all take_pictures windows tool_windows_on_display
 type_key_table linux tool_linux_on_display
 type_key_table windows tool_windows_on_display
 

@@ -81,7 +81,7 @@ void SnapshotCommand::run (const DisplayServer* display, const juce::ArgumentLis
         failToShow ("the plug-in has no editor");
 
     if (! editor.waitUntilShown (connection))
-        failToShow ("the module's editor window didn't show");
+        failToShow ("the module's editor window didn't show (" + editor.describeWindows (connection) + ")");
 
     if (keys.has_value())
         typeKeys (*plugin, editor, connection, *keys);

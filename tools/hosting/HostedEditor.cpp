@@ -72,6 +72,22 @@ bool HostedEditor::waitUntilShown (const DisplayConnection& display, int timeout
     return isOpen() && DisplayConnection::runUntil ([&] { return findModuleWindow (display) != 0; }, timeoutMs);
 }
 
+juce::String HostedEditor::describeWindows (const DisplayConnection& display) const
+{
+    const auto describe = [&] (DisplayConnection::WindowId id) { return display.getScreenBounds (id).toString(); };
+    auto text = "the host's window at " + describe (getWindowId());
+
+    for (const auto embedding : display.findShownChildren (getWindowId()))
+    {
+        text << "; inside it one at " << describe (embedding);
+
+        for (const auto module : display.findShownChildren (embedding))
+            text << ", holding one at " << describe (module);
+    }
+
+    return text;
+}
+
 // The system's answers to the window's activation may move the keyboard
 // elsewhere in the loop's next turns (Wine gives it to the host's top-level
 // window): it is given again until it stays for a number of turns.

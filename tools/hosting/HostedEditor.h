@@ -40,6 +40,11 @@ public:
     */
     bool waitUntilShown (const DisplayConnection& display, int timeoutMs = DisplayConnection::patientMs) const;
 
+    /** Where the host's window and the windows shown inside it are, for a
+        failure to say why the module's window was not found.
+    */
+    juce::String describeWindows (const DisplayConnection& display) const;
+
     /** Gives the module's window the keyboard, as a host does when the user
         clicks in it; false if the system didn't within the time.
     */
