@@ -110,4 +110,18 @@ void ParameterSet::setKeptValues()
             parameters[(int) i]->setValue (keptValues[i]);
 }
 
+void ParameterSet::setKeptValuesGivenByHost (bool stateRestored)
+{
+    const auto& parameters = processor.getParameters();
+
+    for (size_t i = 0; i < keptValues.size() && i < (size_t) parameters.size(); ++i)
+    {
+        auto& parameter = *parameters[(int) i];
+        const bool given = stateRestored || keptValues[i] != parameter.getDefaultValue();
+
+        if (given && parameter.getValue() != keptValues[i])
+            notifier.setValue (parameter, keptValues[i]);
+    }
+}
+
 } // namespace tarvelin

@@ -15,7 +15,7 @@ namespace tarvelin
 
 /*  The plug-in's parameters, made from the configuration's "param" lines: the
     values the patch gets on every block, the gestures the patch has open, and
-    the values kept while a patch is opened again. The processor adds no other
+    the values kept while a patch opens. The processor adds no other
     kind of parameter.
 */
 class ParameterSet
@@ -53,6 +53,12 @@ public:
 
     /** Only what differs is set again: the host, told nothing of the reopening, still has these values. */
     void setKeptValues();
+
+    /** After the patch's first loading, the values kept before it win over
+        what it set: all of them after a restored state, otherwise those the
+        host moved from their defaults. The host hears the values set again.
+    */
+    void setKeptValuesGivenByHost (bool stateRestored);
 
 private:
     juce::AudioProcessor& processor;

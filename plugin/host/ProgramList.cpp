@@ -17,7 +17,10 @@ void ProgramList::choose (int index)
 
     current = index;
     chosen = index + 1;
-    replay.programChosen (index + 1);
+
+    // The patch still to open gets it once it is open.
+    if (replay.programChosen (index + 1))
+        return;
 
     // Queued, as a host may choose programs on its audio thread: the pump or
     // the next block delivers it.

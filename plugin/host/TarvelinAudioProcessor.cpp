@@ -56,11 +56,7 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     prepareDsp (layout.getMainInputChannels(), layout.getMainOutputChannels(), getSampleRate(), getBlockSize());
     blockReports.setLatency (getBlockDelay());
     parameters.create (environment.params);
-    patchLife.open();
     hostNotifier.start();
-
-    if (environment.reload)
-        patchLife.watchFiles();
 }
 
 TarvelinAudioProcessor::~TarvelinAudioProcessor()
@@ -96,6 +92,8 @@ bool TarvelinAudioProcessor::producesMidi() const            { return environmen
 bool TarvelinAudioProcessor::isMidiEffect() const            { return environment.midiOnly; }
 bool TarvelinAudioProcessor::hasEditor() const               { return true; }
 
+// An editor made before the patch opens opens it on its first tick
+// (PatchLife::refreshGuiSnapshot), not here under JUCE's editor lock.
 juce::AudioProcessorEditor* TarvelinAudioProcessor::createEditor()
 {
     return new TarvelinEditor (*this);
@@ -158,7 +156,14 @@ bool TarvelinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) 
 }
 
 //==============================================================================
+// The files are watched from outside the engine's lock, which a reload takes.
 void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    prepareEngine (sampleRate, maximumExpectedSamplesPerBlock);
+    patchLife.watchFilesOnceOpen();
+}
+
+void TarvelinAudioProcessor::prepareEngine (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const tarvelin::EngineWork::ScopedWork work (engineWork);
     patchLife.preparing (sampleRate, maximumExpectedSamplesPerBlock);
@@ -357,6 +362,12 @@ bool TarvelinAudioProcessor::dequeuePanelRequest (PanelRequest& request)
 void TarvelinAudioProcessor::refreshGuiSnapshot()
 {
     patchLife.refreshGuiSnapshot();
+}
+
+void TarvelinAudioProcessor::openPatch()
+{
+    patchLife.openEarly (tarvelin::PatchLife::Need::owner);
+    patchLife.watchFilesOnceOpen();
 }
 
 void TarvelinAudioProcessor::reloadPatch()

@@ -243,10 +243,11 @@ TEST_F (ProgramDelivery, WhileSuspendedTheNumberIsSentDirectly)
 }
 
 //==============================================================================
-// The patch opened again at the first preparation's rate gets the program the
-// host chose before; a program chosen later goes only to the running patch.
-TEST_F (Programs, AProgramChosenBeforeTheFirstPreparationReachesThePatchOpenedAgain)
+// The patch that the first preparation opens gets the program the host chose
+// before, once; a program chosen later goes to the running patch.
+TEST_F (Programs, AProgramChosenBeforeTheFirstPreparationReachesThePatchOnceItOpens)
 {
+    opensPatchAtOnce = false;
     load (threePrograms);
     processor->setCurrentProgram (1);
     processor->prepareToPlay (48000.0, 64);
@@ -259,7 +260,7 @@ TEST_F (Programs, AProgramChosenBeforeTheFirstPreparationReachesThePatchOpenedAg
     juce::MidiBuffer midi;
     processor->processBlock (buffer, midi);
 
-    EXPECT_EQ (takeProgramPrints(), (Texts { "program: 2", "program: 2", "program: 3" }));
+    EXPECT_EQ (takeProgramPrints(), (Texts { "program: 2", "program: 3" }));
 }
 
 TEST_F (Programs, AtTheRateThePatchWasOpenedAtNothingIsSentAgain)
