@@ -110,17 +110,24 @@ void ParameterSet::setKeptValues()
             parameters[(int) i]->setValue (keptValues[i]);
 }
 
-void ParameterSet::setKeptValuesGivenByHost (bool stateRestored)
+// Telling the host of a value it then loses to the kept one would race with
+// its blocks, which hand the values it heard back to the plug-in.
+void ParameterSet::settleValuesAfterFirstLoad (bool stateRestored)
 {
     const auto& parameters = processor.getParameters();
 
     for (size_t i = 0; i < keptValues.size() && i < (size_t) parameters.size(); ++i)
     {
         auto& parameter = *parameters[(int) i];
-        const bool given = stateRestored || keptValues[i] != parameter.getDefaultValue();
+        const auto loaded = parameter.getValue();
 
-        if (given && parameter.getValue() != keptValues[i])
-            notifier.setValue (parameter, keptValues[i]);
+        if (loaded == keptValues[i])
+            continue;
+
+        if (stateRestored || keptValues[i] != parameter.getDefaultValue())
+            parameter.setValue (keptValues[i]);
+        else
+            notifier.setValue (parameter, loaded);
     }
 }
 

@@ -54,11 +54,13 @@ public:
     /** Only what differs is set again: the host, told nothing of the reopening, still has these values. */
     void setKeptValues();
 
-    /** After the patch's first loading, the values kept before it win over
-        what it set: all of them after a restored state, otherwise those the
-        host moved from their defaults. The host hears the values set again.
+    /** After the patch's first loading, which the host was told nothing of:
+        the values kept before it win over what it set (all of them after a
+        restored state, otherwise those the host moved from their defaults)
+        and are set back silently, as the host has them; the host hears what
+        the patch set of the others.
     */
-    void setKeptValuesGivenByHost (bool stateRestored);
+    void settleValuesAfterFirstLoad (bool stateRestored);
 
 private:
     juce::AudioProcessor& processor;

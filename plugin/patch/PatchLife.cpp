@@ -60,9 +60,12 @@ void PatchLife::openOnce()
     addExtraFolder (instance.getEngine());
     addBlockSymbols (instance.getEngine());
     openInRunningEngine();
-    instance.dequeueMessages();
+    {
+        const TarvelinHostNotifier::ScopedSilence silence (parts.notifier);
+        instance.dequeueMessages();
+    }
     instance.dequeuePrints();
-    parts.parameters.setKeptValuesGivenByHost (kept.state != nullptr);
+    parts.parameters.settleValuesAfterFirstLoad (kept.state != nullptr);
 
     if (kept.programBefore > 0)
         instance.sendFloat ("program", (float) kept.programBefore);

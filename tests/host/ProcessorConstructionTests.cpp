@@ -415,3 +415,62 @@ INSTANTIATE_TEST_SUITE_P (HostOrders, OpeningOnce, testing::Values (
     OpeningCase { "ProgramThenSave", [] (auto& p) { p.setCurrentProgram (1); saveState (p); return Editor(); }, 44100,
                   kept + "the host saved its state before it first prepared it at 48000 Hz" }),
     nameOf<OpeningCase>);
+
+// The first load tells the host what the patch set of the values the host
+// didn't give, and nothing of those it gave: a value it then lost would come
+// back to the plug-in with the host's next blocks.
+struct FirstLoadCase
+{
+    std::string name;
+    std::function<void (TarvelinAudioProcessor&)> hostGives;
+    bool hostHearsThePatchsValue;
+};
+
+void PrintTo (const FirstLoadCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstLoad : public ProcessorFixture, public testing::WithParamInterface<FirstLoadCase>
+{
+protected:
+    // What the host hears of the first parameter.
+    struct HeardValues  : public juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            if (index == 0)
+                values.push_back (value);
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::vector<float> values;
+    };
+};
+
+TEST_P (FirstLoad, TellsTheHostOnlyWhatThePatchSetOfWhatTheHostDidNotGive)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    opensPatchAtOnce = false;
+    auto& p = loadModuleFixture ("Opened");
+    GetParam().hostGives (p);
+
+    HeardValues heard;
+    p.addListener (&heard);
+    p.prepareToPlay (48000, 64);
+    p.removeListener (&heard);
+
+    const auto patchsValue = 0.25f;   // its loadbang sets the gain to 0.5 of 0 to 2
+    EXPECT_EQ (heard.values, GetParam().hostHearsThePatchsValue ? std::vector<float> { patchsValue } : std::vector<float> {});
+}
+
+INSTANTIATE_TEST_SUITE_P (HostOrders, FirstLoad, testing::Values (
+    FirstLoadCase { "NothingGiven", [] (auto&) {}, true },
+    FirstLoadCase { "ParameterAtItsDefault", [] (auto& p) { p.getParameters()[0]->setValue (0.5f); }, true },
+    FirstLoadCase { "ParameterMoved", [] (auto& p) { p.getParameters()[0]->setValue (0.875f); }, false },
+    FirstLoadCase { "StateRestored", [] (auto& p)
+                    {
+                        juce::MemoryBlock state;
+                        p.getParameters()[0]->setValue (0.75f);
+                        p.getStateInformation (state);
+                        p.setStateInformation (state.getData(), (int) state.getSize());
+                    }, false }),
+    nameOf<FirstLoadCase>);
