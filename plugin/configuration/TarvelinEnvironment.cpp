@@ -326,7 +326,9 @@ void TarvelinEnvironment::runFinalChecks()
 
     checkCompatibility();
 
-    if (programs.empty())
+    programsNamed = ! programs.empty();
+
+    if (! programsNamed)
         programs.emplace_back ("Default");
 
     if (buses.empty())

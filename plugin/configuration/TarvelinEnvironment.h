@@ -105,6 +105,8 @@ public:
     /** Whether the plug-in opens its patch again when the patch's files change. */
     bool reload = true;
     std::vector<std::string> programs;
+    /** Whether "program" lines named the programs, rather than the one "Default". */
+    bool programsNamed = false;
     std::vector<std::string> params;
     std::vector<Bus> buses;
     std::vector<std::string> errors;

@@ -5,8 +5,9 @@
 namespace tarvelin
 {
 
-ProgramList::ProgramList (const std::vector<std::string>& programNames, pd::Instance& instanceToUse, TarvelinLoadReplay& replayToUse)
-    : names (programNames), instance (instanceToUse), replay (replayToUse)
+ProgramList::ProgramList (const std::vector<std::string>& programNames, bool heardAtLoadToUse, pd::Instance& instanceToUse,
+                          TarvelinLoadReplay& replayToUse)
+    : names (programNames), heardAtLoad (heardAtLoadToUse), instance (instanceToUse), replay (replayToUse)
 {
 }
 

@@ -140,7 +140,7 @@ private:
 
     tarvelin::EngineWork engineWork { *this, *this };
     TarvelinLoadReplay loadReplay;
-    tarvelin::ProgramList programs { environment.programs, *this, loadReplay };
+    tarvelin::ProgramList programs { environment.programs, environment.programsNamed, *this, loadReplay };
     tarvelin::BlockReports blockReports { *this, hostNotifier, *this, environment.latency };
     tarvelin::ParameterSet parameters { *this, hostNotifier, *this };
     tarvelin::PatchState patchState { *this, engineWork, parameters, loadReplay, *this,

@@ -60,6 +60,11 @@ void PatchLife::openOnce()
     addExtraFolder (instance.getEngine());
     addBlockSymbols (instance.getEngine());
     openInRunningEngine();
+
+    // The program the host shows, unless it chose one, is part of the load.
+    if (const int shown = parts.programs.getShownFirst(); shown > 0 && kept.programBefore == 0 && (kept.state != nullptr || kept.program == 0))
+        instance.sendFloat ("program", (float) shown);
+
     {
         const TarvelinHostNotifier::ScopedSilence silence (parts.notifier);
         instance.dequeueMessages();
@@ -232,7 +237,7 @@ PatchLife::LoadedPatch PatchLife::loadPatchBeside()
     if (preparedBefore)
         BusLayouts::describeToPatch (parts.processor, newEngine);
 
-    if (const int program = parts.programs.getChosen(); program > 0)
+    if (const int program = parts.programs.getHeardAtLoad(); program > 0)
         newEngine.sendFloat ("program", (float) program);
 
     juce::XmlElement state (PatchState::tagName);

@@ -32,7 +32,7 @@ namespace
 
     void PrintTo (const OpeningCase& c, std::ostream* os)  { *os << c.name; }
 
-    // The state: gain 1.5, and 0.125 kept by the patch.
+    // The state: gain 1.5, and 0.25 kept by the patch (program 2's, not program 1's).
     void restore (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
     {
         instance.setStateInformation (state.getData(), (int) state.getSize());
@@ -44,16 +44,18 @@ namespace
         instance.getStateInformation (ignored);
     }
 
+    // The patch hears "program 1", the program the host shows, as it loads,
+    // unless the host chose another before any state.
     const OpeningCase openingCases[] =
     {
-        { "NothingGiven",      [] (auto&, auto&) {},                                                    0.5f, 0.0f,   0, 0 },
-        { "State",             [] (auto& i, auto& s) { restore (i, s); },                               1.5f, 0.125f, 1, 0 },
-        { "StateThenProgram",  [] (auto& i, auto& s) { restore (i, s); i.setCurrentProgram (1); },      1.5f, 0.25f,  1, 1 },
-        { "ProgramThenState",  [] (auto& i, auto& s) { i.setCurrentProgram (1); restore (i, s); },      1.5f, 0.125f, 1, 1 },
-        { "Parameter",         [] (auto& i, auto&) { i.getParameters()[0]->setValue (0.25f); },         0.5f, 0.0f,   0, 0 },
-        { "ParameterMoved",    [] (auto& i, auto&) { i.getParameters()[0]->setValue (0.875f); },        1.75f, 0.0f,  0, 0 },
-        { "StateThenSave",     [] (auto& i, auto& s) { restore (i, s); save (i); },                     1.5f, 0.125f, 1, 0 },
-        { "SaveThenState",     [] (auto& i, auto& s) { save (i); restore (i, s); save (i); },           1.5f, 0.125f, 1, 0 },
+        { "NothingGiven",      [] (auto&, auto&) {},                                                    0.5f, 0.125f, 0, 1 },
+        { "State",             [] (auto& i, auto& s) { restore (i, s); },                               1.5f, 0.25f,  1, 1 },
+        { "StateThenProgram",  [] (auto& i, auto& s) { restore (i, s); i.setCurrentProgram (1); },      1.5f, 0.25f,  1, 2 },
+        { "ProgramThenState",  [] (auto& i, auto& s) { i.setCurrentProgram (1); restore (i, s); },      1.5f, 0.25f,  1, 1 },
+        { "Parameter",         [] (auto& i, auto&) { i.getParameters()[0]->setValue (0.25f); },         0.5f, 0.125f, 0, 1 },
+        { "ParameterMoved",    [] (auto& i, auto&) { i.getParameters()[0]->setValue (0.875f); },        1.75f, 0.125f, 0, 1 },
+        { "StateThenSave",     [] (auto& i, auto& s) { restore (i, s); save (i); },                     1.5f, 0.25f,  1, 1 },
+        { "SaveThenState",     [] (auto& i, auto& s) { save (i); restore (i, s); save (i); },           1.5f, 0.25f,  1, 1 },
         // The patch's state depends on the program: the save needs the open patch.
         { "ProgramThenSave",   [] (auto& i, auto&) { i.setCurrentProgram (1); save (i); },              0.5f, 0.25f,  0, 1, false },
     };
@@ -76,7 +78,6 @@ protected:
         juce::MemoryBlock state;
         const auto saving = load (bundle);
         saving->getInstance().setCurrentProgram (1);
-        saving->getInstance().setCurrentProgram (0);   // through VST3 only a change of program is heard
         saving->getInstance().getParameters()[0]->setValue (0.75f);
         saving->getInstance().getStateInformation (state);
         return state;
