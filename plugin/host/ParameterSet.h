@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pd/Instance.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,11 @@ class ParameterSet
 public:
     ParameterSet (juce::AudioProcessor& processor, TarvelinHostNotifier& notifier, Console& console) noexcept;
 
-    /** Adds a parameter for each line; a line that makes none is told in the console. */
-    void create (const std::vector<std::string>& lines);
+    /** Adds a parameter for each line; a line that makes none is told in the
+        console. With onlyChanges, a block sends the patch only the values
+        that changed since the last block.
+    */
+    void create (const std::vector<std::string>& lines, bool onlyChanges);
 
     int size() const noexcept;
     const juce::Array<juce::AudioProcessorParameter*>& getAll() const noexcept  { return processor.getParameters(); }
@@ -32,8 +36,16 @@ public:
     /** index from 0, below size(). */
     TarvelinAudioParameter& operator[] (int index) const noexcept;
 
-    /** Every parameter goes to the patch as the list (number, value), all under one engine lock. */
+    /** Audio thread: every parameter goes to the patch as the list (number,
+        value), all under one engine lock; or, when only changes are sent,
+        those whose value changed.
+    */
     void sendToPatch (pd::Instance& instance);
+
+    /** Any thread: the next block sends every value, changed or not, as
+        after a preparation, a restored state, a program or a reload.
+    */
+    void sendAllOnNextBlock() noexcept  { allOnNextBlock = true; }
 
     /** The values in the parameters' own units, in order. */
     std::vector<float> getScaledValues() const;
@@ -66,7 +78,11 @@ private:
     juce::AudioProcessor& processor;
     TarvelinHostNotifier& notifier;
     Console& console;
+    bool onlyChanges = false;
+    std::atomic<bool> allOnNextBlock { true };
     std::vector<float> valuesToSend;
+    std::vector<float> sentValues;
+    std::vector<bool> changed;
     std::vector<float> keptValues;   // normalised
     std::vector<bool> gestureFlags;
 

@@ -55,7 +55,7 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     const auto layout = getBusesLayout();
     prepareDsp (layout.getMainInputChannels(), layout.getMainOutputChannels(), getSampleRate(), getBlockSize());
     blockReports.setLatency (getBlockDelay());
-    parameters.create (environment.params);
+    parameters.create (environment.params, environment.paramChanges);
     hostNotifier.start();
 }
 
@@ -181,6 +181,7 @@ void TarvelinAudioProcessor::prepareEngine (double sampleRate, int maximumExpect
     startDsp();
     engineWork.noteWorkOffBlocks();
     blockReports.rearm();
+    parameters.sendAllOnNextBlock();
     engineWork.setPrepared (true);
 }
 
@@ -384,11 +385,12 @@ void TarvelinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void TarvelinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     patchState.restore (data, sizeInBytes);
+    parameters.sendAllOnNextBlock();
 }
 
 int TarvelinAudioProcessor::getNumPrograms()                                  { return programs.size(); }
 int TarvelinAudioProcessor::getCurrentProgram()                               { return programs.getCurrent(); }
-void TarvelinAudioProcessor::setCurrentProgram (int index)                    { programs.choose (index); }
+void TarvelinAudioProcessor::setCurrentProgram (int index)                    { programs.choose (index); parameters.sendAllOnNextBlock(); }
 const juce::String TarvelinAudioProcessor::getProgramName (int index)         { return programs.getName (index); }
 void TarvelinAudioProcessor::changeProgramName (int index, const juce::String& newName)  { programs.rename (index, newName); }
 

@@ -266,6 +266,7 @@ void PatchLife::swapInLoadedPatch (LoadedPatch& loaded)
     loaded.engine = parts.instance.swapEngine (std::move (loaded.engine));
     std::swap (guiSnapshot, loaded.snapshot);
     hearWhatLoadedPatchSaid();
+    parts.parameters.sendAllOnNextBlock();
 }
 
 // What the new patch sent while it loaded is handled now; its parameters are
