@@ -16,12 +16,13 @@ namespace
     }
 }
 
-BenchmarkBundle::BenchmarkBundle (const std::string& name, const std::string& patchFile, const std::string& configuration)
+BenchmarkBundle::BenchmarkBundle (const std::string& name, const std::string& patchFile, const std::string& configuration,
+                                  const juce::File& module)
 {
     const auto sources = folder.getChildFile ("sources");
     BenchmarkPatches::layOut (sources.getFullPathName().toStdString(), name, patchFile, configuration);
 
-    const auto result = PluginBundle::create (name, { juce::File (TARVELIN_BUILT_MODULE), sources.getChildFile (name + ".pd"),
+    const auto result = PluginBundle::create (name, { module, sources.getChildFile (name + ".pd"),
                                                       sources.getChildFile (name + ".txt") },
                                               folder, true);
     if (result.failed())

@@ -5,14 +5,15 @@
 #include <memory>
 #include <string>
 
-/*  A plug-in bundle made from the built module and a benchmark patch with a
+/*  A plug-in bundle made from a built module (the effect's by default) and a benchmark patch with a
     configuration, in a folder of its own, with every benchmark patch beside
     the module (they use each other as abstractions). Deleted with this object.
 */
 class BenchmarkBundle
 {
 public:
-    BenchmarkBundle (const std::string& name, const std::string& patchFile, const std::string& configuration);
+    BenchmarkBundle (const std::string& name, const std::string& patchFile, const std::string& configuration,
+                     const juce::File& module = juce::File (TARVELIN_BUILT_MODULE));
     ~BenchmarkBundle();
 
     const juce::File& getFolder() const noexcept  { return bundleFolder; }

@@ -99,6 +99,7 @@ namespace
     {
         BenchmarkPlugin plugin (BenchmarkPatches::getPatchFile (patch), BenchmarkPatches::makeConfiguration (0));
         auto& processor = plugin.getProcessor();
+        processor.openPatch();   // the ticks are measured from the first: none opens it
         const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
         auto& tarvelinEditor = dynamic_cast<TarvelinEditor&> (*editor);
 

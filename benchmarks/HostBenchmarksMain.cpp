@@ -1,7 +1,9 @@
 // The built module through JUCE's VST3 hosting: its overhead over raw engine
-// ticks, parallel instances, and offline rendering against Pd itself.
+// ticks, what instances cost, parallel instances, and offline rendering
+// against Pd itself.
 
 #include "HostOverhead.h"
+#include "InstanceCost.h"
 #include "OverheadComparison.h"
 #include "ParallelInstances.h"
 #include "RenderComparison.h"
@@ -12,7 +14,7 @@
 
 int main (int argc, char** argv)
 {
-    const auto options = BenchmarkOptions::parse (argc, argv, { "overhead", "parallel", "render" });
+    const auto options = BenchmarkOptions::parse (argc, argv, { "overhead", "instances", "parallel", "render" });
     const juce::ScopedJuceInitialiser_GUI juce;
 
     // Both sides run with denormals flushed, as the processor's blocks do.
@@ -21,6 +23,9 @@ int main (int argc, char** argv)
     if (options.wants ("overhead"))
         OverheadComparison::run ("(c) the built module through the VST3 host against (a) raw engine ticks",
                                  "overhead-module", HostOverhead::makePlayer, options);
+
+    if (options.wants ("instances"))
+        InstanceCost::run (options);
 
     if (options.wants ("parallel"))
         ParallelInstances::run (options);

@@ -1,14 +1,13 @@
 #include "HostOverhead.h"
 
 #include "BenchmarkBundle.h"
-#include "BenchmarkPatches.h"
 
 namespace
 {
     struct HostedPlayer
     {
-        HostedPlayer (const std::string& patchFile, int numParameters, int blockSize)
-            : bundle ("Bench", patchFile, BenchmarkPatches::makeConfiguration (numParameters)),
+        HostedPlayer (const std::string& patchFile, const std::string& configuration, int blockSize)
+            : bundle ("Bench", patchFile, configuration),
               plugin (bundle.load()),
               buffer (OverheadComparison::numChannels, blockSize)
         {
@@ -28,8 +27,8 @@ namespace
     };
 }
 
-OverheadComparison::BlockPlayer HostOverhead::makePlayer (const std::string& patchFile, int numParameters, int blockSize)
+OverheadComparison::BlockPlayer HostOverhead::makePlayer (const std::string& patchFile, const std::string& configuration, int blockSize)
 {
-    auto player = std::make_shared<HostedPlayer> (patchFile, numParameters, blockSize);
+    auto player = std::make_shared<HostedPlayer> (patchFile, configuration, blockSize);
     return [player] { player->plugin->getInstance().processBlock (player->buffer, player->midi); };
 }

@@ -7,5 +7,5 @@
 */
 struct HostOverhead
 {
-    static OverheadComparison::BlockPlayer makePlayer (const std::string& patchFile, int numParameters, int blockSize);
+    static OverheadComparison::BlockPlayer makePlayer (const std::string& patchFile, const std::string& configuration, int blockSize);
 };

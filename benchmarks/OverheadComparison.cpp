@@ -15,7 +15,27 @@ namespace
     constexpr int samplesPerRound = 25600;
     constexpr int samplesPerCount = samplesPerRound / 4;
 
-    const int parameterCounts[] = { 0, 16, 128 };
+    // With "paramchanges 1" the blocks send only the values that changed: here none.
+    struct ParameterSetup
+    {
+        const char* cell;
+        const char* tag;
+        int count;
+        bool onlyChanges;
+    };
+
+    const ParameterSetup parameterSetups[] = {
+        { "0", "0", 0, false },
+        { "16", "16", 16, false },
+        { "128", "128", 128, false },
+        { "16, changes only", "16c", 16, true },
+        { "128, changes only", "128c", 128, true },
+    };
+
+    std::string makeConfiguration (const ParameterSetup& setup)
+    {
+        return BenchmarkPatches::makeConfiguration (setup.count) + (setup.onlyChanges ? "paramchanges 1\n" : "");
+    }
     const int blockSizes[] = { 64, 256, 100 };
 
     OverheadComparison::BlockPlayer makeRawPlayer (const std::string& patchFile, int blockSize)
@@ -45,14 +65,14 @@ void OverheadComparison::run (const std::string& title, const std::string& table
                          counting ? "fixed instructions" : "fixed us", counting ? "-" : "noise %" });
 
     for (const auto& patch : BenchmarkPatches::getOverheadPatches())
-        for (const int numParameters : parameterCounts)
+        for (const auto& setup : parameterSetups)
             for (const int blockSize : blockSizes)
             {
                 const auto patchFile = BenchmarkPatches::getPatchFile (patch);
                 const auto raw = makeRawPlayer (patchFile, blockSize);
-                const auto shell = makeShellPlayer (patchFile, numParameters, blockSize);
-                const auto name = patch + "-" + std::to_string (numParameters) + "-" + std::to_string (blockSize);
-                Cells row { patch, std::to_string (numParameters), std::to_string (blockSize) };
+                const auto shell = makeShellPlayer (patchFile, makeConfiguration (setup), blockSize);
+                const auto name = patch + "-" + setup.tag + "-" + std::to_string (blockSize);
+                Cells row { patch, setup.cell, std::to_string (blockSize) };
                 const auto figures = counting ? count (raw, shell, samplesPerCount / blockSize, name)
                                               : time (raw, shell, samplesPerRound / blockSize, options.numRounds);
                 row.insert (row.end(), figures.begin(), figures.end());

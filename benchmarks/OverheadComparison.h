@@ -8,7 +8,7 @@
 #include <vector>
 
 /*  The shell's cost beyond the patch: every benchmark patch, with 0, 16 and
-    128 parameters, in host blocks of 64, 256 and 100 samples, played through
+    128 parameters (and 16 and 128 sent only when they change), in host blocks of 64, 256 and 100 samples, played through
     the shell and as raw engine ticks (RawEngine) in interleaved rounds. Each
     row gives both per block, their ratio and their difference (the shell's
     fixed cost per block), from the median of the rounds' own ratios and
@@ -20,8 +20,8 @@ public:
     /** Plays one host block of stereo through the shell; it owns what it plays. */
     using BlockPlayer = std::function<void()>;
 
-    /** Makes the shell's player of a patch file with that many parameters and block size. */
-    using PlayerFactory = std::function<BlockPlayer (const std::string& patchFile, int numParameters, int blockSize)>;
+    /** Makes the shell's player of a patch file with that configuration and block size. */
+    using PlayerFactory = std::function<BlockPlayer (const std::string& patchFile, const std::string& configuration, int blockSize)>;
 
     static constexpr double sampleRate = 48000.0;
     static constexpr int numChannels = 2;

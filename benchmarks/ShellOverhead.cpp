@@ -1,6 +1,5 @@
 #include "ShellOverhead.h"
 
-#include "BenchmarkPatches.h"
 #include "BenchmarkPlugin.h"
 
 #include <memory>
@@ -9,8 +8,8 @@ namespace
 {
     struct ProcessorPlayer
     {
-        ProcessorPlayer (const std::string& patchFile, int numParameters, int blockSize)
-            : plugin (patchFile, BenchmarkPatches::makeConfiguration (numParameters)),
+        ProcessorPlayer (const std::string& patchFile, const std::string& configuration, int blockSize)
+            : plugin (patchFile, configuration),
               buffer (OverheadComparison::numChannels, blockSize)
         {
             plugin.getProcessor().prepareToPlay (OverheadComparison::sampleRate, blockSize);
@@ -28,8 +27,8 @@ namespace
     };
 }
 
-OverheadComparison::BlockPlayer ShellOverhead::makePlayer (const std::string& patchFile, int numParameters, int blockSize)
+OverheadComparison::BlockPlayer ShellOverhead::makePlayer (const std::string& patchFile, const std::string& configuration, int blockSize)
 {
-    auto player = std::make_shared<ProcessorPlayer> (patchFile, numParameters, blockSize);
+    auto player = std::make_shared<ProcessorPlayer> (patchFile, configuration, blockSize);
     return [player] { player->plugin.getProcessor().processBlock (player->buffer, player->midi); };
 }

@@ -23,7 +23,7 @@ echo "== machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 "${ondisplay[@]}" "$programs/tarvelin-editor-load" | tee "$figures/editor-load.txt"
 env -u DISPLAY "$programs/tarvelin-benchmarks" --benchmark_filter='loadAndPrepare|reload' --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true | tee "$figures/load-and-prepare.txt"
-"${ondisplay[@]}" "$programs/tarvelin-host-benchmarks" --rounds "$rounds" --figures "$figures" overhead parallel
+"${ondisplay[@]}" "$programs/tarvelin-host-benchmarks" --rounds "$rounds" --figures "$figures" overhead instances parallel
 env -u DISPLAY "$programs/tarvelin-host-benchmarks" --rounds "$rounds" --figures "$figures" render
 
 if command -v valgrind >/dev/null; then

@@ -20,10 +20,10 @@ if(DEFINED _tarvelinSanitizers)
     # clang links its run-time into programs only (its shared run-time does
     # not start on this system): the module takes the sanitizer's functions
     # from the program that loads it, so its link must allow them undefined,
-    # after the --no-undefined that JUCE gives it (and the instrument module).
+    # after the --no-undefined that JUCE gives it (and the other modules).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         function(_tarvelin_let_module_use_the_programs_sanitizer)
-            foreach(_module Tarvelin_VST3 TarvelinInstrument_VST3)
+            foreach(_module Tarvelin_VST3 TarvelinInstrument_VST3 TarvelinAudioEffect_VST3)
                 target_link_options(${_module} PRIVATE "LINKER:-z,undefs")
             endforeach()
         endfunction()

@@ -29,6 +29,7 @@ namespace
         keyBit = 10,
         compatibilityBit = 11,
         reloadBit = 12,
+        paramChangesBit = 13,
         repeatable = -1
     };
 
@@ -77,6 +78,7 @@ namespace
         { "description",   descriptionBit,   false, [] (auto& e, auto& v) { e.description = readText (v); } },
         { "compatibility", compatibilityBit, false, [] (auto& e, auto& v) { e.compatibility = readText (v); } },
         { "reload",        reloadBit,        false, [] (auto& e, auto& v) { e.reload = readBoolean (v); } },
+        { "paramchanges",  paramChangesBit,  false, [] (auto& e, auto& v) { e.paramChanges = readBoolean (v); } },
         { "type",          typeBit,          true,  [] (auto& e, auto& v) { checkType (e, readText (v)); } }
     };
 
@@ -326,7 +328,9 @@ void TarvelinEnvironment::runFinalChecks()
 
     checkCompatibility();
 
-    if (programs.empty())
+    programsNamed = ! programs.empty();
+
+    if (! programsNamed)
         programs.emplace_back ("Default");
 
     if (buses.empty())

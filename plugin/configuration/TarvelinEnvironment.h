@@ -104,7 +104,11 @@ public:
     int32_t latency = 0;
     /** Whether the plug-in opens its patch again when the patch's files change. */
     bool reload = true;
+    /** Whether the patch gets a parameter's value only when it changed, rather than at every block. */
+    bool paramChanges = false;
     std::vector<std::string> programs;
+    /** Whether "program" lines named the programs, rather than the one "Default". */
+    bool programsNamed = false;
     std::vector<std::string> params;
     std::vector<Bus> buses;
     std::vector<std::string> errors;

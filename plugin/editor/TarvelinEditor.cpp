@@ -112,9 +112,15 @@ void TarvelinEditor::modifierKeysChanged (const juce::ModifierKeys& modifiers)
     TarvelinEditorKeyManager::modifierKeysChanged (modifiers);
 }
 
+// The first tick of an editor made before the patch opened opens it.
 void TarvelinEditor::timerCallback()
 {
     const SafePointer<TarvelinEditor> stillOpen (this);
+    processor.refreshGuiSnapshot();
+
+    if (stillOpen == nullptr)
+        return;
+
     processRequests();
 
     if (stillOpen == nullptr)

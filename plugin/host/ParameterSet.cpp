@@ -8,8 +8,10 @@ ParameterSet::ParameterSet (juce::AudioProcessor& processorToUse, TarvelinHostNo
 {
 }
 
-void ParameterSet::create (const std::vector<std::string>& lines)
+void ParameterSet::create (const std::vector<std::string>& lines, bool sendOnlyChanges)
 {
+    onlyChanges = sendOnlyChanges;
+
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const auto complain = [this, i] (const std::string& text)
@@ -32,6 +34,8 @@ void ParameterSet::create (const std::vector<std::string>& lines)
     }
 
     valuesToSend.resize ((size_t) size());
+    sentValues.resize ((size_t) size());
+    changed.resize ((size_t) size());
     keptValues.reserve ((size_t) size());
     gestureFlags.assign ((size_t) size(), false);
 }
@@ -51,7 +55,21 @@ void ParameterSet::sendToPatch (pd::Instance& instance)
     for (size_t i = 0; i < valuesToSend.size(); ++i)
         valuesToSend[i] = (*this)[(int) i].getScaledValue();
 
-    instance.sendNumberedFloats ("param", valuesToSend);
+    if (! onlyChanges)
+        return instance.sendNumberedFloats ("param", valuesToSend);
+
+    const bool all = allOnNextBlock.exchange (false);
+    bool anyChanged = false;
+
+    for (size_t i = 0; i < valuesToSend.size(); ++i)
+    {
+        changed[i] = all || valuesToSend[i] != sentValues[i];
+        anyChanged = anyChanged || changed[i];
+        sentValues[i] = valuesToSend[i];
+    }
+
+    if (anyChanged)
+        instance.sendNumberedFloats ("param", valuesToSend, &changed);
 }
 
 std::vector<float> ParameterSet::getScaledValues() const
@@ -108,6 +126,27 @@ void ParameterSet::setKeptValues()
     for (size_t i = 0; i < keptValues.size() && i < (size_t) parameters.size(); ++i)
         if (parameters[(int) i]->getValue() != keptValues[i])
             parameters[(int) i]->setValue (keptValues[i]);
+}
+
+// Telling the host of a value it then loses to the kept one would race with
+// its blocks, which hand the values it heard back to the plug-in.
+void ParameterSet::settleValuesAfterFirstLoad (bool stateRestored)
+{
+    const auto& parameters = processor.getParameters();
+
+    for (size_t i = 0; i < keptValues.size() && i < (size_t) parameters.size(); ++i)
+    {
+        auto& parameter = *parameters[(int) i];
+        const auto loaded = parameter.getValue();
+
+        if (loaded == keptValues[i])
+            continue;
+
+        if (stateRestored || keptValues[i] != parameter.getDefaultValue())
+            parameter.setValue (keptValues[i]);
+        else
+            notifier.setValue (parameter, loaded);
+    }
 }
 
 } // namespace tarvelin

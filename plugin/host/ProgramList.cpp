@@ -5,8 +5,9 @@
 namespace tarvelin
 {
 
-ProgramList::ProgramList (const std::vector<std::string>& programNames, pd::Instance& instanceToUse, TarvelinLoadReplay& replayToUse)
-    : names (programNames), instance (instanceToUse), replay (replayToUse)
+ProgramList::ProgramList (const std::vector<std::string>& programNames, bool heardAtLoadToUse, pd::Instance& instanceToUse,
+                          TarvelinLoadReplay& replayToUse)
+    : names (programNames), heardAtLoad (heardAtLoadToUse), instance (instanceToUse), replay (replayToUse)
 {
 }
 
@@ -17,7 +18,10 @@ void ProgramList::choose (int index)
 
     current = index;
     chosen = index + 1;
-    replay.programChosen (index + 1);
+
+    // The patch still to open gets it once it is open.
+    if (replay.programChosen (index + 1))
+        return;
 
     // Queued, as a host may choose programs on its audio thread: the pump or
     // the next block delivers it.

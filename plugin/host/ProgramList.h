@@ -18,7 +18,8 @@ namespace tarvelin
 class ProgramList
 {
 public:
-    ProgramList (const std::vector<std::string>& names, pd::Instance& instance, TarvelinLoadReplay& replay);
+    /** heardAtLoad: the patch hears the program shown once it has loaded, as the configuration named them. */
+    ProgramList (const std::vector<std::string>& names, bool heardAtLoad, pd::Instance& instance, TarvelinLoadReplay& replay);
 
     int size() const noexcept  { return (int) names.size(); }
     int getCurrent() const noexcept  { return current; }
@@ -26,8 +27,13 @@ public:
     /** Any thread, the audio one too: the patch hears it through the queue. */
     void choose (int index);
 
-    /** The program the host chose, from 1; 0 while it has chosen none. */
-    int getChosen() const noexcept  { return chosen; }
+    /** What the host shows before it chooses, for a patch that loads to hear,
+        from 1: the first of the programs the configuration named; 0 for none.
+    */
+    int getShownFirst() const noexcept  { return heardAtLoad && size() > 0 ? 1 : 0; }
+
+    /** The program a patch that loads hears, from 1: the one the host chose, else getShownFirst(). */
+    int getHeardAtLoad() const noexcept  { return chosen > 0 ? chosen.load() : getShownFirst(); }
 
     juce::String getName (int index) const;
     void rename (int index, const juce::String& newName);
@@ -36,6 +42,7 @@ private:
     bool contains (int index) const noexcept  { return index >= 0 && index < size(); }
 
     std::vector<std::string> names;
+    const bool heardAtLoad;
     pd::Instance& instance;
     TarvelinLoadReplay& replay;
     int current = 0;

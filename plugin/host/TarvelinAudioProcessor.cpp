@@ -55,12 +55,8 @@ TarvelinAudioProcessor::TarvelinAudioProcessor (const TarvelinEnvironment& envir
     const auto layout = getBusesLayout();
     prepareDsp (layout.getMainInputChannels(), layout.getMainOutputChannels(), getSampleRate(), getBlockSize());
     blockReports.setLatency (getBlockDelay());
-    parameters.create (environment.params);
-    patchLife.open();
+    parameters.create (environment.params, environment.paramChanges);
     hostNotifier.start();
-
-    if (environment.reload)
-        patchLife.watchFiles();
 }
 
 TarvelinAudioProcessor::~TarvelinAudioProcessor()
@@ -96,6 +92,8 @@ bool TarvelinAudioProcessor::producesMidi() const            { return environmen
 bool TarvelinAudioProcessor::isMidiEffect() const            { return environment.midiOnly; }
 bool TarvelinAudioProcessor::hasEditor() const               { return true; }
 
+// An editor made before the patch opens opens it on its first tick
+// (PatchLife::refreshGuiSnapshot), not here under JUCE's editor lock.
 juce::AudioProcessorEditor* TarvelinAudioProcessor::createEditor()
 {
     return new TarvelinEditor (*this);
@@ -158,7 +156,14 @@ bool TarvelinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) 
 }
 
 //==============================================================================
+// The files are watched from outside the engine's lock, which a reload takes.
 void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    prepareEngine (sampleRate, maximumExpectedSamplesPerBlock);
+    patchLife.watchFilesOnceOpen();
+}
+
+void TarvelinAudioProcessor::prepareEngine (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const tarvelin::EngineWork::ScopedWork work (engineWork);
     patchLife.preparing (sampleRate, maximumExpectedSamplesPerBlock);
@@ -176,6 +181,7 @@ void TarvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     startDsp();
     engineWork.noteWorkOffBlocks();
     blockReports.rearm();
+    parameters.sendAllOnNextBlock();
     engineWork.setPrepared (true);
 }
 
@@ -359,6 +365,12 @@ void TarvelinAudioProcessor::refreshGuiSnapshot()
     patchLife.refreshGuiSnapshot();
 }
 
+void TarvelinAudioProcessor::openPatch()
+{
+    patchLife.openEarly (tarvelin::PatchLife::Need::owner);
+    patchLife.watchFilesOnceOpen();
+}
+
 void TarvelinAudioProcessor::reloadPatch()
 {
     patchLife.reload();
@@ -373,11 +385,12 @@ void TarvelinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void TarvelinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     patchState.restore (data, sizeInBytes);
+    parameters.sendAllOnNextBlock();
 }
 
 int TarvelinAudioProcessor::getNumPrograms()                                  { return programs.size(); }
 int TarvelinAudioProcessor::getCurrentProgram()                               { return programs.getCurrent(); }
-void TarvelinAudioProcessor::setCurrentProgram (int index)                    { programs.choose (index); }
+void TarvelinAudioProcessor::setCurrentProgram (int index)                    { programs.choose (index); parameters.sendAllOnNextBlock(); }
 const juce::String TarvelinAudioProcessor::getProgramName (int index)         { return programs.getName (index); }
 void TarvelinAudioProcessor::changeProgramName (int index, const juce::String& newName)  { programs.rename (index, newName); }
 

@@ -95,6 +95,13 @@ public:
     /** What the editor shows of the patch, published by the engine's thread. */
     pd::GuiSnapshot& getGuiSnapshot() noexcept  { return patchLife.getGuiSnapshot(); }
 
+    /** Opens the patch now, at the engine's rate, unless it is open: for an
+        owner that talks to the patch before the host first prepares the
+        plug-in (the editor and a save do so themselves). Not under the
+        engine work lock.
+    */
+    void openPatch();
+
     /** Message thread. Opens the patch file again in a new engine instance and
         swaps it in; the configuration is not read again. */
     void reloadPatch();
@@ -118,6 +125,7 @@ public:
 private:
     static BusesProperties makeBusesProperties (const TarvelinEnvironment& environment);
 
+    void prepareEngine (double sampleRate, int maximumBlockSize);
     void prepareBypassDelay();
     int clearOutputsWithoutInput (juce::AudioBuffer<float>& buffer);
     void deliverAtBlockStart (int numSamples);
@@ -132,10 +140,11 @@ private:
 
     tarvelin::EngineWork engineWork { *this, *this };
     TarvelinLoadReplay loadReplay;
-    tarvelin::ProgramList programs { environment.programs, *this, loadReplay };
+    tarvelin::ProgramList programs { environment.programs, environment.programsNamed, *this, loadReplay };
     tarvelin::BlockReports blockReports { *this, hostNotifier, *this, environment.latency };
     tarvelin::ParameterSet parameters { *this, hostNotifier, *this };
-    tarvelin::PatchState patchState { *this, engineWork, parameters, loadReplay, *this };
+    tarvelin::PatchState patchState { *this, engineWork, parameters, loadReplay, *this,
+                                      [this] { patchLife.openEarly (tarvelin::PatchLife::Need::save); } };
     tarvelin::PatchMessages patchMessages { parameters, patchState, *this };
     tarvelin::Transport transport { *this };
     tarvelin::MidiRoute midiRoute { *this, environment, blockReports };

@@ -43,15 +43,68 @@ void PatchLife::openInRunningEngine()
     patchLoadRate = parts.instance.getEngineSampleRate();
 }
 
-void PatchLife::open()
+/*  The patch opens once, at the engine's rate: the host's first preparation's
+    or, when something needs it before, the rate the engine was made with.
+    What the host gave before reaches it in the order the host gave it. A
+    value the patch sets while it loads does not override one the host gave.
+*/
+void PatchLife::openOnce()
 {
-    addExtraFolder (parts.instance.getEngine());
-    addBlockSymbols (parts.instance.getEngine());
-    loadMessages.openingStarts();
+    auto& instance = parts.instance;
+    const auto kept = parts.replay.finish();
+
+    if (! parts.environment.runsPatch())
+        return;
+
+    parts.parameters.keepValues();
+    addExtraFolder (instance.getEngine());
+    addBlockSymbols (instance.getEngine());
     openInRunningEngine();
-    parts.instance.dequeueMessages();
-    parts.instance.dequeuePrints();
-    loadMessages.openingEnded();
+
+    // The program the host shows, unless it chose one, is part of the load.
+    if (const int shown = parts.programs.getShownFirst(); shown > 0 && kept.programBefore == 0 && (kept.state != nullptr || kept.program == 0))
+        instance.sendFloat ("program", (float) shown);
+
+    {
+        const TarvelinHostNotifier::ScopedSilence silence (parts.notifier);
+        instance.dequeueMessages();
+    }
+    instance.dequeuePrints();
+    parts.parameters.settleValuesAfterFirstLoad (kept.state != nullptr);
+
+    if (kept.programBefore > 0)
+        instance.sendFloat ("program", (float) kept.programBefore);
+
+    if (kept.state != nullptr)
+        parts.state.giveToPatch (*kept.state, instance.getEngine());
+
+    if (kept.program > 0)
+        instance.sendFloat ("program", (float) kept.program);
+
+    parts.work.deliverQueuedMessages();
+}
+
+// Once the patch is open the engine is not even waited for: blocks may be running.
+void PatchLife::openEarly (Need need)
+{
+    if (! parts.replay.isKeeping())
+        return;
+
+    const EngineWork::ScopedWork work (parts.work);
+
+    if (! parts.replay.isKeeping())
+        return;
+
+    earlyNeed = need;
+    openOnce();
+}
+
+void PatchLife::watchFilesOnceOpen()
+{
+    const std::lock_guard<std::mutex> lock (watcherLock);
+
+    if (parts.environment.reload && ! parts.replay.isKeeping() && parts.instance.hasPatch() && patchWatcher == nullptr)
+        watchFiles();
 }
 
 // What the console says of the files lets an author see what is watched.
@@ -91,56 +144,29 @@ void PatchLife::watchFiles()
 // A preparation without a rate is no host's rate to hear.
 void PatchLife::preparing (double sampleRate, int maximumBlockSize)
 {
-    if (sampleRate >= 1.0 && ! preparedBefore.exchange (true))
-        hearHostRateAtLoad (sampleRate, maximumBlockSize);
+    const bool first = ! preparedBefore.exchange (true);
+
+    if (parts.replay.isKeeping())
+    {
+        parts.instance.prepareDsp (parts.processor.getTotalNumInputChannels(), parts.processor.getTotalNumOutputChannels(),
+                                   sampleRate, maximumBlockSize);
+        openOnce();
+    }
+    else if (first && sampleRate >= 1.0 && (int) sampleRate != patchLoadRate && parts.instance.hasPatch() && earlyNeed != Need::owner)
+    {
+        tellRateKept ((int) sampleRate);
+    }
 }
 
-/*  The patch was opened before the host's rate was known. When the first
-    preparation's rate is another, the patch is opened again at that rate, so
-    that what it computes at load ([samplerate~], tables, delays) is right. It
-    is given again what the host gave it before, and the parameters keep their
-    values; the console forgets what the first opening said, so that each load
-    message shows once, as the new rate gives it. An open editor shows the old
-    patch's objects: the patch then keeps its rate.
-*/
-void PatchLife::hearHostRateAtLoad (double sampleRate, int maximumBlockSize)
+// What opened the patch early computed its load at the engine's first rate.
+void PatchLife::tellRateKept (int hostRate)
 {
-    auto& instance = parts.instance;
-    const int hostRate = (int) sampleRate;
-    const auto kept = parts.replay.finish();
-
-    if (! instance.hasPatch() || hostRate == patchLoadRate)
-        return;
-
-    if (parts.processor.getActiveEditor() != nullptr)
-    {
-        parts.console.addMessage (Level::normal, "tarvelin the patch keeps the sample rate it was opened at, " + std::to_string (patchLoadRate)
-                                                     + " Hz: its editor was open when the host first prepared it at " + std::to_string (hostRate) + " Hz");
-        return;
-    }
-
-    // Called by the preparation, which already holds the engine.
-    parts.work.deliverQueuedMessages();
-    parts.parameters.keepValues();
-    parts.parameters.endOpenGestures();
-
-    // The host keeps its values: what the patch sets while it loads again is not told.
-    const TarvelinHostNotifier::ScopedSilence silence (parts.notifier);
-    loadMessages.forgetOpening();
-    instance.closePatch();
-    instance.prepareDsp (parts.processor.getTotalNumInputChannels(), parts.processor.getTotalNumOutputChannels(), sampleRate, maximumBlockSize);
-    openInRunningEngine();
-    parts.console.addMessage (Level::all, "tarvelin the patch is opened again at the host's sample rate, " + std::to_string (patchLoadRate) + " Hz");
-    instance.dequeueMessages();
-
-    if (kept.state != nullptr)
-        parts.state.giveToPatch (*kept.state, instance.getEngine());
-
-    if (kept.program > 0)
-        instance.sendFloat ("program", (float) kept.program);
-
-    instance.dequeueMessages();
-    parts.parameters.setKeptValues();
+    const auto rate = " " + std::to_string (hostRate) + " Hz";
+    const auto why = earlyNeed == Need::editor                    ? "its editor was opened before the host first prepared it at"
+                   : earlyNeed == Need::save                      ? "the host saved its state before it first prepared it at"
+                                                                  : "a reload opened it before the host first prepared it at";
+    parts.console.addMessage (Level::normal, "tarvelin the patch keeps the sample rate it was opened at, "
+                                                 + std::to_string (patchLoadRate) + " Hz: " + why + rate);
 }
 
 //==============================================================================
@@ -153,6 +179,13 @@ void PatchLife::reload()
 {
     if (! parts.environment.runsPatch())
         return logError ("tarvelin reload: the plug-in runs no patch");
+
+    // A patch not open yet opens from its files as they are now.
+    if (parts.replay.isKeeping())
+    {
+        openEarly (Need::reload);
+        return watchFilesOnceOpen();
+    }
 
     auto& work = parts.work;
     const juce::ScopedLock lock (work.getLock());
@@ -204,16 +237,12 @@ PatchLife::LoadedPatch PatchLife::loadPatchBeside()
     if (preparedBefore)
         BusLayouts::describeToPatch (parts.processor, newEngine);
 
-    if (const int program = parts.programs.getChosen(); program > 0)
+    if (const int program = parts.programs.getHeardAtLoad(); program > 0)
         newEngine.sendFloat ("program", (float) program);
 
     juce::XmlElement state (PatchState::tagName);
     parts.state.savePatchData (state);
     parts.state.giveToPatch (state, newEngine);
-
-    // The patch opened again at the host's first rate gets the same.
-    if (! preparedBefore)
-        parts.replay.stateRestored (state);
 
     newEngine.sendNumberedFloats ("param", parts.parameters.getScaledValues());
     return loaded;
@@ -237,6 +266,7 @@ void PatchLife::swapInLoadedPatch (LoadedPatch& loaded)
     loaded.engine = parts.instance.swapEngine (std::move (loaded.engine));
     std::swap (guiSnapshot, loaded.snapshot);
     hearWhatLoadedPatchSaid();
+    parts.parameters.sendAllOnNextBlock();
 }
 
 // What the new patch sent while it loaded is handled now; its parameters are
@@ -259,8 +289,17 @@ void PatchLife::rebuildEditor()
         editor->rebuildFromPatch();
 }
 
+// An editor made before the patch opened opens it on its first tick, outside
+// JUCE's editor lock, and is built again from it.
 void PatchLife::refreshGuiSnapshot()
 {
+    if (parts.replay.isKeeping())
+    {
+        openEarly (Need::editor);
+        watchFilesOnceOpen();
+        rebuildEditor();
+    }
+
     parts.work.publishWorkOffBlocks (*guiSnapshot);
     guiSnapshot->refresh();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "TarvelinLoadMessages.h"
 #include "TarvelinPatchWatcher.h"
 #include "configuration/TarvelinEnvironment.h"
 #include "host/EngineWork.h"
@@ -18,13 +17,16 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace tarvelin
 {
 
-/*  The patch's life in its engine: its opening, its opening again at the
-    host's rate, its reload beside the running one when its files change, and
-    the description of its objects that the editor shows.
+/*  The patch's life in its engine: its one opening, at the host's first
+    preparation or when something needs it before, its reload beside the
+    running one when its files change, and the description of its objects
+    that the editor shows. A host that only asks what the configuration
+    answers (a scan) opens no patch.
 */
 class PatchLife
 {
@@ -48,13 +50,19 @@ public:
     explicit PatchLife (const Parts& parts);
     ~PatchLife();
 
-    /** Opens the patch in the running engine, at the engine's rate, and hears what it says. */
-    void open();
+    /** What needs the open patch before the host's first preparation. */
+    enum class Need { editor, save, reload, owner };
 
-    /** Opens the patch again whenever its files change. */
-    void watchFiles();
+    /** Opens the patch now, at the engine's rate, unless it is open already. */
+    void openEarly (Need need);
 
-    /** Before the engine is prepared, with the engine's turn. */
+    /** Outside the engine work lock, which a reload takes: watches the open
+        patch's files, when the configuration asks and none are watched yet.
+    */
+    void watchFilesOnceOpen();
+
+    /** Before the engine is prepared, with the engine's turn: the first
+        preparation opens the patch at its rate. */
     void preparing (double sampleRate, int maximumBlockSize);
 
     /** Message thread. Opens the patch file again in a new engine instance and
@@ -90,7 +98,9 @@ private:
     void addExtraFolder (pd::Engine& engine);
     void addBlockSymbols (pd::Engine& engine);
     void openInRunningEngine();
-    void hearHostRateAtLoad (double sampleRate, int maximumBlockSize);
+    void openOnce();
+    void watchFiles();
+    void tellRateKept (int hostRate);
     LoadedPatch loadPatchBeside();
     void swapInLoadedPatch (LoadedPatch& loaded);
     void swapInOnBlock (LoadedPatch& loaded);
@@ -101,7 +111,8 @@ private:
     const Parts parts;
     std::atomic<bool> preparedBefore { false };
     int patchLoadRate = 0;   // the engine's rate when the patch was opened
-    TarvelinLoadMessages loadMessages { parts.console };
+    Need earlyNeed = Need::editor;   // what opened it before the first preparation
+    std::mutex watcherLock;
     TarvelinBlockHandOver<LoadedPatch> reloadHandOver;
     std::unique_ptr<pd::GuiSnapshot> guiSnapshot = std::make_unique<pd::GuiSnapshot>();
 

@@ -188,7 +188,7 @@ void Engine::sendMessage (const std::string& receiver, const std::string& select
     libpd_message (receiver.c_str(), selector.c_str(), count, atomScratch.data());
 }
 
-void Engine::sendNumberedFloats (const std::string& receiver, const std::vector<float>& values)
+void Engine::sendNumberedFloats (const std::string& receiver, const std::vector<float>& values, const std::vector<bool>* only)
 {
     if (values.empty())
         return;
@@ -200,7 +200,7 @@ void Engine::sendNumberedFloats (const std::string& receiver, const std::vector<
     for (size_t i = 0; i < values.size(); ++i)
     {
         // Looked up for every list: the patch may bind or unbind the name meanwhile.
-        if (name->s_thing == nullptr)
+        if (name->s_thing == nullptr || (only != nullptr && ! (*only)[i]))
             continue;
 
         SETFLOAT (&atomScratch[0], static_cast<t_float> (i + 1));

@@ -96,7 +96,7 @@ public:
     void sendFloat (const std::string& receiver, float value);
     void sendList (const std::string& receiver, const std::vector<Atom>& list);
     void sendMessage (const std::string& receiver, const std::string& selector, const std::vector<Atom>& list);
-    void sendNumberedFloats (const std::string& receiver, const std::vector<float>& values);
+    void sendNumberedFloats (const std::string& receiver, const std::vector<float>& values, const std::vector<bool>* only = nullptr);
     void sendFloatMessages (const char* receiver, const FloatMessage* messages, size_t numMessages);
     void sendNoteOn (int channel, int pitch, int velocity);
     void sendControlChange (int channel, int controller, int value);

@@ -154,9 +154,13 @@ public:
 
     /** Sends the list (n, values[n - 1]) to the receiver for every n from 1, as
         sendList would one after the other, but in one engine scope and under
-        one engine lock: much cheaper when the lists are many and short.
+        one engine lock: much cheaper when the lists are many and short. With
+        only (as many flags as values), just the lists it flags.
     */
-    void sendNumberedFloats (const std::string& receiver, const std::vector<float>& values)  { engine->sendNumberedFloats (receiver, values); }
+    void sendNumberedFloats (const std::string& receiver, const std::vector<float>& values, const std::vector<bool>* only = nullptr)
+    {
+        engine->sendNumberedFloats (receiver, values, only);
+    }
 
     /** Sends the messages to the receiver in turn, in one engine scope and under one engine lock. */
     void sendFloatMessages (const char* receiver, const Engine::FloatMessage* floatMessages, size_t numMessages)

@@ -64,8 +64,9 @@ namespace
 }
 
 PatchState::PatchState (pd::Instance& instanceToUse, EngineWork& workToUse, ParameterSet& parametersToUse,
-                        TarvelinLoadReplay& replayToUse, Console& consoleToUse) noexcept
-    : instance (instanceToUse), work (workToUse), parameters (parametersToUse), replay (replayToUse), console (consoleToUse)
+                        TarvelinLoadReplay& replayToUse, Console& consoleToUse, std::function<void()> openPatchToUse)
+    : instance (instanceToUse), work (workToUse), parameters (parametersToUse), replay (replayToUse), console (consoleToUse),
+      openPatch (std::move (openPatchToUse))
 {
 }
 
@@ -76,7 +77,14 @@ void PatchState::save (juce::MemoryBlock& destData)
 
     {
         const juce::ScopedLock lock (work.getLock());
-        savePatchData (state);
+
+        if (! saveRestoredPatchData (state))
+        {
+            if (replay.isKeeping())
+                openPatch();
+
+            savePatchData (state);
+        }
     }
 
     juce::AudioProcessor::copyXmlToBinary (state, destData);
@@ -89,6 +97,23 @@ void PatchState::savePatchData (juce::XmlElement& state)
         const TarvelinEngineAccess::Turn turn (work.getAccess());
         askPatchToSave (state);
     }
+}
+
+/*  Before the patch opens, what the host restored answers for it, so that a
+    host that saves at once (as VST3 hosts do to give the state to the
+    controller) opens no patch. A program chosen since needs the patch.
+*/
+bool PatchState::saveRestoredPatchData (juce::XmlElement& state)
+{
+    if (! replay.canAnswerSave())
+        return false;
+
+    const auto* restored = replay.getState();
+
+    if (const auto* patchData = restored != nullptr ? findChildIgnoringCase (*restored, "patch") : nullptr)
+        state.addChildElement (new juce::XmlElement (*patchData));
+
+    return true;
 }
 
 // The patch answers the bang with "save" messages, handled right away.
@@ -137,16 +162,19 @@ void PatchState::restore (const void* data, int sizeInBytes)
     const auto state = mended.has_value() ? juce::AudioProcessor::getXmlFromBinary (mended->getData(), (int) mended->getSize())
                                           : juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 
+    // A patch still to open gets the state once it is open.
     if (state == nullptr || ! state->getTagName().equalsIgnoreCase (tagName))
     {
-        replay.stateRestored (juce::XmlElement (tagName));
-        instance.sendBang ("load");
+        if (! replay.stateRestored (juce::XmlElement (tagName)))
+            instance.sendBang ("load");
+
         return;
     }
 
     TarvelinAudioParameter::readValuesFromXml (*state, parameters.getAll());
-    replay.stateRestored (*state);
-    giveToPatch (*state, instance.getEngine());
+
+    if (! replay.stateRestored (*state))
+        giveToPatch (*state, instance.getEngine());
 }
 
 /*  A list longer than the engine takes in one message is cut; reading

@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pd/Instance.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,17 @@ namespace tarvelin
 
     While blocks run, the next one asks the patch, so that the audio goes on;
     when none comes in time, or none can, the saving thread asks it. Restoring
-    suspends processing while the patch gets its "load" messages.
+    suspends processing while the patch gets its "load" messages; before the
+    patch opens, the state waits for it (TarvelinLoadReplay).
 */
 class PatchState
 {
 public:
-    PatchState (pd::Instance& instance, EngineWork& work, ParameterSet& parameters, TarvelinLoadReplay& replay, Console& console) noexcept;
+    /** openPatch opens the patch when a save needs it before the host's
+        first preparation; the caller holds the engine work lock.
+    */
+    PatchState (pd::Instance& instance, EngineWork& work, ParameterSet& parameters, TarvelinLoadReplay& replay,
+                Console& console, std::function<void()> openPatch);
 
     /** The host's thread. */
     void save (juce::MemoryBlock& destData);
@@ -51,6 +57,7 @@ public:
     static constexpr auto tagName = "TarvelinSettings";
 
 private:
+    bool saveRestoredPatchData (juce::XmlElement& state);
     void askPatchToSave (juce::XmlElement& state);
     void saveOnBlock (juce::XmlElement& state);
     std::string cutToPrintable (std::string text);
@@ -61,6 +68,7 @@ private:
     ParameterSet& parameters;
     TarvelinLoadReplay& replay;
     Console& console;
+    const std::function<void()> openPatch;
     juce::XmlElement* stateBeingSaved = nullptr;
     TarvelinBlockHandOver<juce::XmlElement> saveHandOver;
 

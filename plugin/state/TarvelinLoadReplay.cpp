@@ -1,30 +1,39 @@
 #include "TarvelinLoadReplay.h"
 
-// A state replaces what a program chosen before it did.
-void TarvelinLoadReplay::stateRestored (const juce::XmlElement& restored)
+#include <utility>
+
+// A state replaces what came before it but the program chosen just before.
+bool TarvelinLoadReplay::stateRestored (const juce::XmlElement& restored)
 {
     if (! keeping)
-        return;
+        return false;
 
     auto copy = std::make_unique<juce::XmlElement> (restored);
     const std::lock_guard<std::mutex> lock (stateLock);
 
     if (! keeping)
-        return;
+        return false;
 
     state = std::move (copy);
-    program = 0;
+    programBefore = program.exchange (0);
+    return true;
 }
 
-void TarvelinLoadReplay::programChosen (int number) noexcept
+/*  A program chosen while the patch opens is either taken by finish() or
+    taken back here, never both: the caller then gives it to the open patch.
+*/
+bool TarvelinLoadReplay::programChosen (int number) noexcept
 {
-    if (keeping)
-        program = number;
+    if (! keeping)
+        return false;
+
+    program = number;
+    return keeping || program.exchange (0) != number;
 }
 
 TarvelinLoadReplay::Kept TarvelinLoadReplay::finish()
 {
     const std::lock_guard<std::mutex> lock (stateLock);
     keeping = false;
-    return { std::move (state), program.exchange (0) };
+    return { std::exchange (programBefore, 0), std::move (state), program.exchange (0) };
 }

@@ -321,6 +321,7 @@ TEST_F (StateSavedWhileBlocksRun, EqualsTheStateSavedWhileStopped)
     load ("param -name A\nparam -name B -default 0.25\n");
     processor = std::make_unique<AnswerWatcher> (*environment);
     auto& p = static_cast<AnswerWatcher&> (*processor);
+    p.openPatch();
     p.getParameters()[0]->setValueNotifyingHost (0.75f);
 
     const auto stopped = save (p);
@@ -390,9 +391,10 @@ INSTANTIATE_TEST_SUITE_P (Concurrency, ConcurrentInstances, testing::Values (2, 
 
 //==============================================================================
 // A host may restore states on one thread while it first prepares on another:
-// whichever comes first, the patch opened again at the host's rate hears a state.
-TEST_F (ProcessorFixture, StatesRestoredWhileTheFirstPreparationOpensThePatchAgain)
+// whichever comes first, the patch that the preparation opens hears a state.
+TEST_F (ProcessorFixture, StatesRestoredWhileTheFirstPreparationOpensThePatch)
 {
+    opensPatchAtOnce = false;
     auto& p = load ("");
     juce::MemoryBlock state;
     p.getStateInformation (state);
@@ -407,19 +409,14 @@ TEST_F (ProcessorFixture, StatesRestoredWhileTheFirstPreparationOpensThePatchAga
     p.prepareToPlay (48000.0, 64);
     host.join();
 
-    Lines afterReopening;
-    bool reopened = false;
+    // Only the open patch prints: a state kept for it or one given to it since.
+    Lines texts;
 
     for (const auto& [level, text] : takeConsole())
-    {
-        if (reopened)
-            afterReopening.push_back (text);
+        texts.push_back (text);
 
-        reopened = reopened || startsWith (text, "tarvelin the patch is opened again");
-    }
-
-    EXPECT_TRUE (reopened);
-    EXPECT_FALSE (linesStartingWith (afterReopening, "load: ").empty());
+    EXPECT_TRUE (p.hasPatch());
+    EXPECT_FALSE (linesStartingWith (texts, "load: ").empty());
 }
 
 //==============================================================================

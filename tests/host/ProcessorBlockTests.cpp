@@ -1,5 +1,7 @@
 #include "ProcessorFixture.h"
 
+#include <functional>
+
 namespace
 {
     using Level = TarvelinConsoleLevel;
@@ -194,6 +196,58 @@ TEST_F (BlockProcessing, EveryParameterIsSentInItsOwnUnitsEveryBlock)
     runBlock();
 
     EXPECT_EQ (takePrinted ("param"), (Lines { "param: 1 10010", "param: 2 2", "param: 1 10010", "param: 2 2" }));
+}
+
+// With "paramchanges 1" a block sends only the values that changed, and every
+// value after what may have reset the patch's own copies of them.
+TEST_F (BlockProcessing, WithParamChangesABlockSendsWhatChangedAndAllAfterWhatResetsThePatch)
+{
+    auto& p = prepare ("paramchanges 1\nprogram a\nprogram b\nparam -name F -min 0 -max 10\nparam -name G -default 1\n");
+    const Lines both { "param: 1 0", "param: 2 1" };
+    const Lines moved { "param: 1 2.5", "param: 2 1" };
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> between;
+        Lines sent;
+    } steps[] =
+    {
+        { "the first block",     [] {},                                                   both },
+        { "nothing changed",     [] {},                                                   {} },
+        { "a value moved",       [&] { p.getParameters()[0]->setValue (0.25f); },         { "param: 1 2.5" } },
+        { "a program",           [&] { p.setCurrentProgram (1); },                        moved },
+        { "a restored state",    [&]
+                                 {
+                                     juce::MemoryBlock state;
+                                     p.getStateInformation (state);
+                                     p.setStateInformation (state.getData(), (int) state.getSize());
+                                 },                                                       moved },
+        { "a preparation",       [&] { p.prepareToPlay (48000, 64); },                    moved },
+        { "nothing again",       [] {},                                                   {} },
+    };
+
+    for (const auto& step : steps)
+    {
+        step.between();
+        takeConsole();
+        runBlock();
+        EXPECT_EQ (takePrinted ("param"), step.sent) << step.name;
+    }
+}
+
+// A reload's new patch gets every value as it loads, and again on its first block.
+TEST_F (BlockProcessing, WithParamChangesTheFirstBlockAfterAReloadSendsEveryValue)
+{
+    auto& p = prepare ("paramchanges 1\nparam -name F -min 0 -max 10\n");
+    runBlock();
+    runBlock();
+    takeConsole();
+
+    p.reloadPatch();
+    runBlock();
+
+    EXPECT_EQ (takePrinted ("param"), (Lines { "param: 1 0", "param: 1 0" }));
 }
 
 //==============================================================================

@@ -250,10 +250,11 @@ TEST_F (Construction, TheLoadingPatchIsHeardBeforeTheHostUsesThePlugin)
     EXPECT_FLOAT_EQ (p.getParameters()[0]->getValue(), 0.25f);
 }
 
-// The editor shows the patch's objects: while it is open the patch is not opened again.
+// The editor shows the patch's objects: it opens the patch, which keeps its rate.
 TEST_F (Construction, WithItsEditorOpenThePatchKeepsTheRateItWasOpenedAt)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
+    opensPatchAtOnce = false;
     writeFile ("Probe.pd", "#N canvas 0 50 450 300 12;\n"
                            "#X obj 10 10 loadbang;\n"
                            "#X obj 10 40 samplerate~;\n"
@@ -266,16 +267,18 @@ TEST_F (Construction, WithItsEditorOpenThePatchKeepsTheRateItWasOpenedAt)
 
     {
         const std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);   // its first tick opens the patch
         p.prepareToPlay (48000, 64);
     }
 
-    EXPECT_EQ (takePrinted(), (std::vector<std::string> { "tarvelin the patch keeps the sample rate it was opened at, 44100 Hz: "
-                                                           "its editor was open when the host first prepared it at 48000 Hz" }));
+    EXPECT_EQ (takePrinted(), (std::vector<std::string> { "rate: 44100",
+                                                           "tarvelin the patch keeps the sample rate it was opened at, 44100 Hz: "
+                                                           "its editor was opened before the host first prepared it at 48000 Hz" }));
 }
 
-// Opened again at the host's rate, the patch's load messages show once, as
-// that rate gives them; what the console held before the opening stays, and
-// a console cleared since loses nothing more.
+// Opened at the host's rate, the patch's load messages show once, as that
+// rate gives them; what the console held before the opening stays, and a
+// console cleared since loses nothing more.
 struct ReopeningCase
 {
     std::string name;
@@ -289,6 +292,7 @@ class Reopening : public ProcessorFixture, public testing::WithParamInterface<Re
 
 TEST_P (Reopening, ShowsTheLoadMessagesOnce)
 {
+    opensPatchAtOnce = false;
     auto& p = load ("nonsense\n", "LoadMessages.pd");
 
     if (GetParam().clearedBeforePreparing)
@@ -327,3 +331,146 @@ TEST_F (Construction, AMissingPatchLeavesAPluginThatPlaysSilence)
     ASSERT_FALSE (errors.empty());
     EXPECT_NE (errors.front().find ("Probe.pd"), std::string::npos) << errors.front();
 }
+
+// Whatever the host does before it first prepares, the patch loads once: at
+// the host's rate, or at the rate the plug-in was made with when its editor
+// or a save needed the patch before (the console then says why).
+struct OpeningCase
+{
+    std::string name;
+    std::function<std::unique_ptr<juce::AudioProcessorEditor> (TarvelinAudioProcessor&)> beforePreparing;
+    int loadRate;
+    std::string told;   // the console's word on the rate kept, if any
+};
+
+void PrintTo (const OpeningCase& c, std::ostream* os) { *os << c.name; }
+
+class OpeningOnce : public ProcessorFixture, public testing::WithParamInterface<OpeningCase> {};
+
+TEST_P (OpeningOnce, LoadsThePatchOnce)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    opensPatchAtOnce = false;
+    auto& p = loadModuleFixture ("Opened");
+
+    {
+        auto editor = GetParam().beforePreparing (p);
+        p.prepareToPlay (48000, 64);
+
+        // An editor opened after the preparation opens nothing.
+        if (editor == nullptr)
+            editor.reset (p.createEditorIfNeeded());
+    }
+
+    std::vector<std::string> rates, told;
+
+    for (const auto& text : takePrinted())
+    {
+        if (text.rfind ("rate: ", 0) == 0)
+            rates.push_back (text);
+        else if (text.rfind ("tarvelin the patch keeps", 0) == 0)
+            told.push_back (text);
+    }
+
+    EXPECT_EQ (rates, std::vector<std::string> { "rate: " + std::to_string (GetParam().loadRate) });
+    EXPECT_EQ (told, GetParam().told.empty() ? std::vector<std::string> {} : std::vector<std::string> { GetParam().told });
+}
+
+namespace
+{
+    using Editor = std::unique_ptr<juce::AudioProcessorEditor>;
+    const std::string kept = "tarvelin the patch keeps the sample rate it was opened at, 44100 Hz: ";
+
+    // The editor's first tick opens the patch.
+    Editor openEditor (TarvelinAudioProcessor& p)
+    {
+        Editor editor (p.createEditorIfNeeded());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        return editor;
+    }
+
+    void saveState (TarvelinAudioProcessor& p)
+    {
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (HostOrders, OpeningOnce, testing::Values (
+    OpeningCase { "NothingBefore", [] (auto&) { return Editor(); }, 48000, "" },
+    OpeningCase { "SaveWithNothingGiven", [] (auto& p) { saveState (p); return Editor(); }, 48000, "" },
+    OpeningCase { "StateSavedAndRestored", [] (auto& p)
+                  {
+                      juce::MemoryBlock state;
+                      p.getStateInformation (state);
+                      p.setStateInformation (state.getData(), (int) state.getSize());
+                      saveState (p);
+                      return Editor();
+                  }, 48000, "" },
+    OpeningCase { "EditorOpenWhilePreparing", [] (auto& p) { return openEditor (p); }, 44100,
+                  kept + "its editor was opened before the host first prepared it at 48000 Hz" },
+    OpeningCase { "EditorClosedBeforePreparing", [] (auto& p) { openEditor (p); return Editor(); }, 44100,
+                  kept + "its editor was opened before the host first prepared it at 48000 Hz" },
+    OpeningCase { "EditorTickingOnlyAfterPreparing", [] (auto& p) { return Editor (p.createEditorIfNeeded()); }, 48000, "" },
+    OpeningCase { "ProgramThenSave", [] (auto& p) { p.setCurrentProgram (1); saveState (p); return Editor(); }, 44100,
+                  kept + "the host saved its state before it first prepared it at 48000 Hz" }),
+    nameOf<OpeningCase>);
+
+// The first load tells the host what the patch set of the values the host
+// didn't give, and nothing of those it gave: a value it then lost would come
+// back to the plug-in with the host's next blocks.
+struct FirstLoadCase
+{
+    std::string name;
+    std::function<void (TarvelinAudioProcessor&)> hostGives;
+    bool hostHearsThePatchsValue;
+};
+
+void PrintTo (const FirstLoadCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstLoad : public ProcessorFixture, public testing::WithParamInterface<FirstLoadCase>
+{
+protected:
+    // What the host hears of the first parameter.
+    struct HeardValues  : public juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            if (index == 0)
+                values.push_back (value);
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::vector<float> values;
+    };
+};
+
+TEST_P (FirstLoad, TellsTheHostOnlyWhatThePatchSetOfWhatTheHostDidNotGive)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    opensPatchAtOnce = false;
+    auto& p = loadModuleFixture ("Opened");
+    GetParam().hostGives (p);
+
+    HeardValues heard;
+    p.addListener (&heard);
+    p.prepareToPlay (48000, 64);
+    p.removeListener (&heard);
+
+    const auto patchsValue = 0.25f;   // its loadbang sets the gain to 0.5 of 0 to 2
+    EXPECT_EQ (heard.values, GetParam().hostHearsThePatchsValue ? std::vector<float> { patchsValue } : std::vector<float> {});
+}
+
+INSTANTIATE_TEST_SUITE_P (HostOrders, FirstLoad, testing::Values (
+    FirstLoadCase { "NothingGiven", [] (auto&) {}, true },
+    FirstLoadCase { "ParameterAtItsDefault", [] (auto& p) { p.getParameters()[0]->setValue (0.5f); }, true },
+    FirstLoadCase { "ParameterMoved", [] (auto& p) { p.getParameters()[0]->setValue (0.875f); }, false },
+    FirstLoadCase { "StateRestored", [] (auto& p)
+                    {
+                        juce::MemoryBlock state;
+                        p.getParameters()[0]->setValue (0.75f);
+                        p.getStateInformation (state);
+                        p.setStateInformation (state.getData(), (int) state.getSize());
+                    }, false }),
+    nameOf<FirstLoadCase>);

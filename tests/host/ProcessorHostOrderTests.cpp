@@ -48,6 +48,7 @@ protected:
     void SetUp() override
     {
         ProcessorFixture::SetUp();
+        opensPatchAtOnce = false;   // as a host makes it: the patch opens when the host prepares
         loadModuleFixture ("Scaler").getParameters()[0]->setValue ((float) gain / 64.0f);
         takeConsole();
         host = std::make_unique<Host> (*processor, gain, [this] { return processor->getLatencySamples(); });

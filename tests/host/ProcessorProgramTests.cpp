@@ -1,3 +1,4 @@
+#include "NamedCases.h"
 #include "ProcessorFixture.h"
 
 #include <climits>
@@ -219,7 +220,7 @@ TEST_F (ProgramDelivery, WhileABlockRunsTheNumberWaitsForTheNextBlock)
 
     EXPECT_EQ (processor->getCurrentProgram(), 2);
     EXPECT_EQ (takeProgramPrints(), Texts {});
-    EXPECT_EQ (parameter(), 0.0f);
+    EXPECT_FLOAT_EQ (parameter(), 0.1f);   // program 1's, heard as the patch loaded
 
     processOneBlock();
 
@@ -243,10 +244,11 @@ TEST_F (ProgramDelivery, WhileSuspendedTheNumberIsSentDirectly)
 }
 
 //==============================================================================
-// The patch opened again at the first preparation's rate gets the program the
-// host chose before; a program chosen later goes only to the running patch.
-TEST_F (Programs, AProgramChosenBeforeTheFirstPreparationReachesThePatchOpenedAgain)
+// The patch that the first preparation opens gets the program the host chose
+// before, once; a program chosen later goes to the running patch.
+TEST_F (Programs, AProgramChosenBeforeTheFirstPreparationReachesThePatchOnceItOpens)
 {
+    opensPatchAtOnce = false;
     load (threePrograms);
     processor->setCurrentProgram (1);
     processor->prepareToPlay (48000.0, 64);
@@ -259,7 +261,7 @@ TEST_F (Programs, AProgramChosenBeforeTheFirstPreparationReachesThePatchOpenedAg
     juce::MidiBuffer midi;
     processor->processBlock (buffer, midi);
 
-    EXPECT_EQ (takeProgramPrints(), (Texts { "program: 2", "program: 2", "program: 3" }));
+    EXPECT_EQ (takeProgramPrints(), (Texts { "program: 2", "program: 3" }));
 }
 
 TEST_F (Programs, AtTheRateThePatchWasOpenedAtNothingIsSentAgain)
@@ -268,5 +270,64 @@ TEST_F (Programs, AtTheRateThePatchWasOpenedAtNothingIsSentAgain)
     processor->setCurrentProgram (1);
     processor->prepareToPlay (44100.0, 64);
 
-    EXPECT_EQ (takeProgramPrints(), (Texts { "program: 2" }));
+    // The first, the program the host showed, as the patch loaded.
+    EXPECT_EQ (takeProgramPrints(), (Texts { "program: 1", "program: 2" }));
 }
+
+//==============================================================================
+// The host shows program 1 until the user chooses: the patch hears it once it
+// has loaded, before the first block, unless the host chose another; a state
+// the host restored comes after it, and what the host set before keeps its value.
+struct LoadCase
+{
+    std::string name;
+    std::string programLines;
+    std::function<void (TarvelinAudioProcessor&)> hostGives;
+    Texts heard;
+    float value;   // of the parameter, which program N sets to N of 0 to 10
+};
+
+void PrintTo (const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+// LoadOrder.pd prints "order: loaded" on its loadbang, "order: load" for a state and
+// "program: N" for a program, which sets the parameter to N.
+
+class ProgramAtLoad : public Programs, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P (ProgramAtLoad, ThePatchHearsTheProgramTheHostShows)
+{
+    opensPatchAtOnce = false;
+    auto& p = load (GetParam().programLines + "param -name A -min 0 -max 10\n", "LoadOrder.pd");
+    GetParam().hostGives (p);
+    p.prepareToPlay (48000, 64);
+
+    Texts heard;
+
+    for (const auto& text : takePrinted())
+        if (text.rfind ("order: ", 0) == 0 || text.rfind ("program: ", 0) == 0)
+            heard.push_back (text);
+
+    EXPECT_EQ (heard, GetParam().heard);
+    EXPECT_FLOAT_EQ (p.getParameters()[0]->getValue(), GetParam().value);
+}
+
+namespace
+{
+    void restoreStateWithValue (TarvelinAudioProcessor& p, float value)
+    {
+        p.getParameters()[0]->setValue (value);
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+        p.setStateInformation (state.getData(), (int) state.getSize());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (HostOrders, ProgramAtLoad, testing::Values (
+    LoadCase { "NothingGiven", threePrograms, [] (auto&) {}, { "order: loaded", "program: 1" }, 0.1f },
+    LoadCase { "WithoutProgramLines", "", [] (auto&) {}, { "order: loaded" }, 0.0f },
+    LoadCase { "AnotherChosen", threePrograms, [] (auto& p) { p.setCurrentProgram (2); }, { "order: loaded", "program: 3" }, 0.3f },
+    LoadCase { "ParameterSet", threePrograms, [] (auto& p) { p.getParameters()[0]->setValue (0.5f); },
+               { "order: loaded", "program: 1" }, 0.5f },
+    LoadCase { "StateRestored", threePrograms, [] (auto& p) { restoreStateWithValue (p, 0.5f); },
+               { "order: loaded", "program: 1", "order: load" }, 0.5f }),
+    nameOf<LoadCase>);

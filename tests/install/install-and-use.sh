@@ -25,13 +25,20 @@ help=$(PATH="$prefix/bin:$PATH" tarvelin --help)
 grep -qF "$prefix/lib/tarvelin/TarvelinInstrument.vst3" <<<"$help" \
     || { echo "the tool run through PATH does not name the installed modules"; exit 1; }
 ! grep -qF "$build" <<<"$help" || { echo "the tool run through PATH names the build folder"; exit 1; }
+# An effect without MIDI takes the installed audio effect module.
 "$prefix/bin/tarvelin" new Gain --patch "$source/docs/examples/Gain.pd" \
     --config "$source/docs/examples/Gain.txt" --into plugins
-cmp "$prefix/lib/tarvelin/Tarvelin.vst3/Contents/$(uname -m)-linux/Tarvelin.so" \
+cmp "$prefix/lib/tarvelin/TarvelinAudioEffect.vst3/Contents/$(uname -m)-linux/TarvelinAudioEffect.so" \
     "plugins/Gain.vst3/Contents/$(uname -m)-linux/Gain.so"
 "$prefix/bin/tarvelin" check --strict plugins/Gain.vst3
 [ -f "plugins/Gain.vst3/Contents/Resources/extra/rev3~.pd" ] \
     || { echo "the plug-in made by the installed tool lacks Pd's extra abstractions"; exit 1; }
+
+# An effect with "midiin 1" takes the installed effect module.
+"$prefix/bin/tarvelin" new MidiTranspose --patch "$source/examples/MidiTranspose.pd" \
+    --config "$source/examples/MidiTranspose.txt" --into plugins
+cmp "$prefix/lib/tarvelin/Tarvelin.vst3/Contents/$(uname -m)-linux/Tarvelin.so" \
+    "plugins/MidiTranspose.vst3/Contents/$(uname -m)-linux/MidiTranspose.so"
 
 # An instrument's configuration takes the installed instrument module.
 "$prefix/bin/tarvelin" new PolySynth --patch "$source/examples/PolySynth.pd" \

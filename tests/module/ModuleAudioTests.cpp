@@ -163,10 +163,13 @@ TEST_F (ModuleAudioTest, ParameterSetByThePatchOnAMessageIsThePluginsValue)
     EXPECT_EQ (velocity->getCurrentValueAsText(), "100");
 }
 
+// The patch loads when the host first prepares the plug-in.
 TEST_F (ModuleAudioTest, ParameterSetByThePatchWhenLoadingReachesTheHost)
 {
     const auto plugin = loadFixture ("Through");
     ASSERT_NE (plugin, nullptr);
+    plugin->playSilentBlock();
+    letTheModuleTellTheHost();
     const auto* level = plugin->getInstance().getParameters()[1];
 
     EXPECT_FLOAT_EQ (level->getValue(), 0.25f);
@@ -179,8 +182,10 @@ TEST_F (ModuleAudioTest, StateSavedAndRestoredThroughTheVst3Interfaces)
     juce::MemoryBlock state;
 
     {
+        // Prepared, the patch is open and saves what it holds.
         const auto saving = load (bundle);
         ASSERT_NE (saving, nullptr);
+        saving->playSilentBlock();
         setParameterText (saving->getInstance(), 0, "1.5");
         saving->getInstance().getStateInformation (state);
     }
@@ -193,9 +198,9 @@ TEST_F (ModuleAudioTest, StateSavedAndRestoredThroughTheVst3Interfaces)
     instance.setStateInformation (state.getData(), (int) state.getSize());
 
     EXPECT_EQ (instance.getParameters()[0]->getCurrentValueAsText(), "1.5");
-    EXPECT_TRUE (consoleHas (*restoring, "Normal", "load: list foo 42"));
     const auto input = makeNoise (2, numTestSamples);
     expectSameSamples (render (*restoring, input, { 64 }).audio, input, 1.5f);
+    EXPECT_TRUE (consoleHas (*restoring, "Normal", "load: list foo 42"));   // once the patch opened
 }
 
 TEST_F (ModuleAudioTest, ProgramChosenByTheHostReachesThePatch)

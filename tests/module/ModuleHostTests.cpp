@@ -67,6 +67,7 @@ TEST_F (ModuleHostTest, AStateSavedWithAnUnnamedProgramStillLoads)
     ASSERT_TRUE (getFixtureFile ("Unnamed.state").loadFileAsData (state));
 
     plugin->getInstance().setStateInformation (state.getData(), (int) state.getSize());
+    plugin->playSilentBlock();   // the patch opens and gets the state
 
     EXPECT_EQ (plugin->getInstance().getParameters()[0]->getCurrentValueAsText(), "1.5");
     EXPECT_TRUE (consoleHas (*plugin, "Normal", "load: list foo 42"));

@@ -11,6 +11,7 @@ namespace
 {
     const juce::File effectModule { TARVELIN_BUILT_MODULE };
     const juce::File instrumentModule { TARVELIN_BUILT_INSTRUMENT };
+    const juce::File audioEffectModule { TARVELIN_BUILT_AUDIO_EFFECT };
 
     // Both multiples of the engine's tick, so that a note lands on a tick however MIDI is timed within a block.
     constexpr int noteOnSample = 4800;
@@ -194,13 +195,15 @@ TEST_F (ModuleInstrumentTest, StateAndProgramsRoundTrip)
 }
 
 // tarvelin new takes the module from the configuration's type unless it is given.
+// An effect takes the effect module with "midiin 1", the audio effect module without.
 TEST_F (ModuleInstrumentTest, NewChoosesTheModuleFromTheType)
 {
     struct Case { const char* name; const char* fixture; juce::StringArray extra; const juce::File& module; };
     const Case cases[] {
-        { "Synth",   "Synth",   {},                                               instrumentModule },
-        { "Through", "Through", {},                                               effectModule },
-        { "Forced",  "Synth",   { "--module", effectModule.getFullPathName() },   effectModule },
+        { "Synth",     "Synth",     {},                                               instrumentModule },
+        { "Through",   "Through",   {},                                               audioEffectModule },
+        { "Transpose", "Transpose", {},                                               effectModule },
+        { "Forced",    "Synth",     { "--module", effectModule.getFullPathName() },   effectModule },
     };
 
     for (const auto& c : cases)

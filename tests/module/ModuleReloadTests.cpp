@@ -149,6 +149,7 @@ TEST_F (ModuleWatchTest, AChangedConfigurationIsReportedOnceAndIgnored)
 {
     const auto plugin = load (*bundle);
     ASSERT_NE (plugin, nullptr);
+    plugin->playSilentBlock();   // the files are watched from the patch's opening
     const auto numParameters = plugin->getInstance().getParameters().size();
     const juce::String told = "tarvelin Swapped.txt changed: the host must load the plug-in again to apply it";
 

@@ -1,5 +1,5 @@
-// The patch hears the host's sample rate at load: the module opens it again at
-// the first preparation's rate, with what the host gave it before.
+// The patch hears the host's sample rate at load: the module opens it at the
+// first preparation's rate, once, and gives it what the host gave before.
 
 #include "EngineRender.h"
 #include "ModuleFixture.h"
@@ -78,18 +78,18 @@ TEST_F (ModuleFixture, WhatTheHostGaveBeforeTheFirstPreparationSurvivesTheRate)
 
     EXPECT_EQ (instance.getParameters()[0]->getValue(), 0.75f);
     EXPECT_EQ (lastLineStartingWith (*plugin, "rate: "), "rate: 48000");
-    EXPECT_EQ (countConsoleLines (*plugin, "load: 0.25"), 2);    // the state given to the patch as opened, then as opened again
+    EXPECT_EQ (countConsoleLines (*plugin, "load: 0.25"), 1);    // the state given once, to the patch opened at the host's rate
 }
 
 // Later rates reach the running patch: it is not opened again.
-TEST_F (ModuleFixture, OnlyTheFirstPreparationOpensThePatchAgain)
+TEST_F (ModuleFixture, OnlyTheFirstPreparationOpensThePatch)
 {
     const auto plugin = loadFixture ("Kept");
     ASSERT_NE (plugin, nullptr);
     plugin->playSilentBlock (48000.0);
     plugin->playSilentBlock (96000.0);
 
-    EXPECT_EQ (countConsoleLines (*plugin, "rate: 44100"), 0);   // the first opening's load messages are forgotten
+    EXPECT_EQ (countConsoleLines (*plugin, "rate: 44100"), 0);   // never opened at the rate it was made with
     EXPECT_EQ (countConsoleLines (*plugin, "rate: 48000"), 1);
     EXPECT_EQ (countConsoleLines (*plugin, "rate: 96000"), 0);
 }

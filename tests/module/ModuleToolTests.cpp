@@ -326,6 +326,23 @@ TEST_F (ModuleToolTest, RenderRefusesWhatItCantUseWithStatusTwo)
     EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
 }
 
+// The module's own list counts the programs: JUCE's host lists one as none.
+TEST_F (ModuleToolTest, RenderRefusesAProgramItDoesntHaveCountingThePrograms)
+{
+    writeNoise ("in.wav");
+    const struct { const char* fixture; const char* program; const char* told; } cases[] = {
+        { "Tempo",   "7", "--program 7: the plug-in has 1 program" },
+        { "Through", "3", "--program 3: the plug-in has 2 programs" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto refused = runTool ({ "render", makeBundlePath (c.fixture), pathOf ("in.wav"), pathOf ("out.wav"), "--program", c.program });
+        EXPECT_EQ (refused.exitCode, 2) << c.fixture;
+        EXPECT_TRUE (refused.output.contains (c.told)) << refused.output;
+    }
+}
+
 TEST_F (ModuleToolTest, RenderSetsParametersAndSavesAStateThatRendersTheSame)
 {
     const auto bundle = makeBundlePath ("Through");

@@ -195,6 +195,7 @@ TEST_F (ProcessorState, ThePatchAnswersWhileProcessingGoesOn)
     auto watcher = std::make_unique<SuspensionWatcher> (*environment);
     auto& watched = *watcher;
     processor = std::move (watcher);
+    watched.openPatch();
 
     save();
 

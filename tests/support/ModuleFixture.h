@@ -19,24 +19,7 @@
 class ModuleFixture  : public testing::Test
 {
 protected:
-    /** Runs the message loop until the module's message-thread news for the
-        host (a latency that grew in a block, the patch's gestures), delivered
-        by a timer every 10 ms, have had their turn: JUCE calls due timers in
-        order, so a timer of a longer period fires only after it.
-    */
-    static void letTheModuleTellTheHost()
-    {
-        struct Marker  : juce::Timer
-        {
-            bool fired = false;
-            void timerCallback() override  { fired = true; stopTimer(); }
-        } marker;
-
-        marker.startTimer (25);
-
-        while (! marker.fired)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
+    static void letTheModuleTellTheHost()  { HostedPlugin::letTheModuleTellTheHost(); }
 
     void SetUp() override
     {

@@ -92,12 +92,20 @@ protected:
         return loadFolder();
     }
 
-    /** Builds the plug-in from whatever the test has written into the folder, as a module of that kind would. */
+    /** Builds the plug-in from whatever the test has written into the folder,
+        as a module of that kind would, and opens its patch at once, at 44100
+        Hz, for the tests that talk to it before preparing; a fixture that
+        plays a host's order sets opensPatchAtOnce to false.
+    */
     TarvelinAudioProcessor& loadFolder (TarvelinModuleKind::Kind kind = TarvelinModuleKind::effect)
     {
         processor.reset();
         environment = TarvelinEnvironment::build (folder.getChildFile ("Probe.so"), folder.getChildFile ("missing.so"), kind);
         processor = std::make_unique<TarvelinAudioProcessor> (*environment);
+
+        if (opensPatchAtOnce)
+            processor->openPatch();
+
         return *processor;
     }
 
@@ -147,6 +155,7 @@ protected:
 
     std::string path() const  { return folder.getFullPathName().toStdString(); }
 
+    bool opensPatchAtOnce = true;
     juce::File folder { makeTemporaryFolder ("tarvelin-processor") };
     std::optional<TarvelinEnvironment> environment;
     std::unique_ptr<TarvelinAudioProcessor> processor;

@@ -32,6 +32,7 @@ void InfoCommand::run (const juce::ArgumentList& argumentList)
     const auto plugin = CommandArguments::loadBundle (bundle);
 
     plugin->playSilentBlock();
+    HostedPlugin::letTheModuleTellTheHost();
     const auto report = PluginReport::describe (*plugin);
     std::cout << (asJson ? juce::JSON::toString (report) : PluginReport::toText (report)) << std::endl;
 }

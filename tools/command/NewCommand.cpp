@@ -25,8 +25,10 @@ juce::ConsoleApplication::Command NewCommand::create()
              "                  or installed with this tool for the configuration's type: for\n"
              "                  \"type instrument\" the instrument module\n"
              "                  " + getDefaultModules().instrument.getFullPathName() + ",\n"
-             "                  otherwise the effect module\n"
-             "                  " + getDefaultModules().effect.getFullPathName() + ")\n"
+             "                  for an effect with \"midiin 1\" the effect module\n"
+             "                  " + getDefaultModules().effect.getFullPathName() + ",\n"
+             "                  otherwise the audio effect module, without MIDI\n"
+             "                  " + getDefaultModules().audioEffect.getFullPathName() + ")\n"
              "    --force       replace an existing NAME.vst3 instead of refusing\n"
              "    NAME must make a file name valid on Linux and Windows: not empty, no control\n"
              "    characters, none of / \\ : * ? \" < > |, no leading or trailing space, no\n"
@@ -37,7 +39,8 @@ juce::ConsoleApplication::Command NewCommand::create()
 ModuleChoice::Modules NewCommand::getDefaultModules()
 {
     return { InstalledModule::locate (juce::File (TARVELIN_DEFAULT_MODULE)),
-             InstalledModule::locate (juce::File (TARVELIN_INSTRUMENT_MODULE_FILE)) };
+             InstalledModule::locate (juce::File (TARVELIN_INSTRUMENT_MODULE_FILE)),
+             InstalledModule::locate (juce::File (TARVELIN_AUDIO_EFFECT_MODULE_FILE)) };
 }
 
 void NewCommand::run (const juce::ArgumentList& argumentList)

@@ -324,11 +324,12 @@ void RenderCommand::setUpPlugin (HostedPlugin& plugin, const Options& options)
         instance.setStateInformation (state.getData(), (int) state.getSize());
     }
 
+    // JUCE's host lists programs only when there are several: the module's list counts them.
     if (options.program.has_value())
     {
-        if (*options.program > instance.getNumPrograms())
+        if (const auto count = plugin.readProgramNames().size(); *options.program > count)
             CommandArguments::fail ("--program " + juce::String (*options.program) + ": the plug-in has "
-                                        + juce::String (instance.getNumPrograms()) + " programs");
+                                        + juce::String (count) + (count == 1 ? " program" : " programs"));
 
         instance.setCurrentProgram (*options.program - 1);
     }

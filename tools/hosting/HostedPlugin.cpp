@@ -188,6 +188,22 @@ int HostedPlugin::readModuleLatency() const
     return latency;
 }
 
+void HostedPlugin::letTheModuleTellTheHost()
+{
+    struct Marker  : juce::Timer
+    {
+        bool fired = false;
+        void timerCallback() override  { fired = true; stopTimer(); }
+    } marker;
+
+    marker.startTimer (25);
+
+    // Bounded: a console program's timers may never fire on another system.
+    for (const auto deadline = juce::Time::getMillisecondCounter() + 1000;
+         ! marker.fired && juce::Time::getMillisecondCounter() < deadline;)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
 void HostedPlugin::playSilentBlock (double sampleRate, int blockSize)
 {
     instance->prepareToPlay (sampleRate, blockSize);

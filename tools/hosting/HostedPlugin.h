@@ -64,6 +64,14 @@ public:
     */
     void playSilentBlock (double sampleRate = defaultSampleRate, int blockSize = defaultBlockSize);
 
+    /** Runs the message loop until the module's message-thread news for the
+        host (values its patch set as it opened, a latency that grew in a
+        block, the patch's gestures), delivered by a timer every 10 ms, have
+        had their turn: JUCE calls due timers in order, so a timer of a longer
+        period fires only after it.
+    */
+    static void letTheModuleTellTheHost();
+
 private:
     HostedPlugin (const PluginBundle&, const juce::PluginDescription&, std::unique_ptr<juce::AudioPluginInstance>);
 
