@@ -19,6 +19,8 @@ packages+=(puredata-gui)
 # Debian's builds of the libraries compiled into the engine: the tests compare
 # with them under pd -batch; they are never linked or loaded into a module.
 packages+=(pd-cyclone pd-zexy pd-iemlib pd-list-abs)
+# The LV2 modules: LV2's headers; lilv for the tests' host, lv2info and sord_validate for their descriptions.
+packages+=(lv2-dev liblilv-dev lilv-utils sordi)
 # The fuzz build (tools/setup.sh fuzz, from tools/fuzz.sh) needs clang and its libFuzzer.
 fuzzPackages=(clang-14 libclang-rt-14-dev)
 [ "${1:-}" = fuzz ] && packages+=("${fuzzPackages[@]}")

@@ -223,7 +223,9 @@ std::string TarvelinEnvironment::getPdExtraDirectory() const
     if (! juce::File::isAbsolutePath (pluginDirectory))
         return {};
 
-    return juce::File (pluginDirectory).getSiblingFile ("Resources").getChildFile ("extra").getFullPathName().toStdString();
+    const juce::File folder (pluginDirectory);
+    const auto resources = folder.hasFileExtension ("lv2") ? folder.getChildFile ("Resources") : folder.getSiblingFile ("Resources");
+    return resources.getChildFile ("extra").getFullPathName().toStdString();
 }
 
 std::optional<juce::File> TarvelinEnvironment::findConfiguration()

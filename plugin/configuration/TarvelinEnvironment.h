@@ -78,7 +78,8 @@ public:
     static std::optional<int64_t> versionNumber (const std::string& version);
 
     /** Where a bundle keeps Pd's extra abstractions: Contents/Resources/extra,
-        beside the folder of the module. Empty without a module folder.
+        beside the folder of the module; in a flat LV2 bundle (NAME.lv2, the
+        module in it), its Resources/extra. Empty without a module folder.
     */
     std::string getPdExtraDirectory() const;
 

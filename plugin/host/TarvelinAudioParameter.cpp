@@ -263,6 +263,12 @@ bool TarvelinAudioParameter::setScaledValueNotifyingHost (float scaledValue)
     return true;
 }
 
+TarvelinAudioParameter::Range TarvelinAudioParameter::getRange() const
+{
+    const auto scaledDefault = toScaled (getDefaultValue());
+    return { minimum, hasRange() ? maximum : minimum, scaledDefault, numberOfSteps, logarithmic, elements };
+}
+
 std::optional<float> TarvelinAudioParameter::normaliseScaledValue (float scaledValue) const
 {
     const auto normalisedValue = toNormalised (scaledValue);

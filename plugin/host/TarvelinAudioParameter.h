@@ -69,6 +69,17 @@ public:
     */
     std::optional<float> normaliseScaledValue (float scaledValue) const;
 
+    /** The span in the patch's units, for a host that describes parameters so. */
+    struct Range
+    {
+        float minimum, maximum, defaultValue;
+        int32_t numberOfSteps;   // 0 or less when continuous
+        bool logarithmic;
+        juce::StringArray elements;   // a list's texts
+    };
+
+    Range getRange() const;
+
     //==============================================================================
     /** Reads the options of a "param" line ("-name Gain -min 0") into a map
         from option name to value text; throws the error text as a std::string.

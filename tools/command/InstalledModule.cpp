@@ -17,8 +17,9 @@ namespace
 
 juce::File InstalledModule::locate (const juce::File& builtModuleFile)
 {
-    // NAME.vst3/Contents/<machine>/NAME.so
-    const auto bundleName = builtModuleFile.getParentDirectory().getParentDirectory().getParentDirectory().getFileName();
+    // NAME.vst3/Contents/<machine>/NAME.so, or NAME.lv2/NAME.so
+    const auto folder = builtModuleFile.getParentDirectory();
+    const auto bundleName = folder.hasFileExtension ("lv2") ? folder.getFileName() : folder.getParentDirectory().getParentDirectory().getFileName();
     const auto installed = getExecutableFile().getParentDirectory().getSiblingFile ("lib").getChildFile ("tarvelin").getChildFile (bundleName);
 
     return installed.isDirectory() ? installed : builtModuleFile;

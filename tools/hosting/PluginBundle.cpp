@@ -1,4 +1,5 @@
 #include "PluginBundle.h"
+#include "Lv2BundleDescription.h"
 #include "PatchAbstractions.h"
 
 #include <algorithm>
@@ -59,12 +60,15 @@ juce::File PluginBundle::getModuleFile() const
     if (folder.existsAsFile())
         return folder;
 
+    if (isLv2())
+        return folder.getChildFile (getName() + ".so");
+
     return folder.getChildFile ("Contents").getChildFile (getModuleFolderName()).getChildFile (getName() + moduleExtension);
 }
 
 juce::File PluginBundle::getFileForHosts() const
 {
-    return hostsLoadTheModuleFile ? getModuleFile() : folder;
+    return hostsLoadTheModuleFile && ! isLv2() ? getModuleFile() : folder;
 }
 
 juce::File PluginBundle::getPatchFile() const
@@ -148,7 +152,7 @@ juce::Result PluginBundle::copyFile (const juce::File& source, const juce::File&
 }
 
 juce::Result PluginBundle::create (const juce::String& name, const Sources& sources,
-                                   const juce::File& intoFolder, bool replaceExisting, juce::StringArray* warnings)
+                                   const juce::File& intoFolder, bool replaceExisting, juce::StringArray* warnings, Format format)
 {
     juce::StringArray found;
 
@@ -158,7 +162,7 @@ juce::Result PluginBundle::create (const juce::String& name, const Sources& sour
     if (auto result = checkSources (sources); result.failed())
         return result;
 
-    const PluginBundle bundle (intoFolder.getChildFile (name + ".vst3"));
+    const PluginBundle bundle (intoFolder.getChildFile (name + getExtension (format)));
     const auto sourceModule = findModuleFile (sources.module);
 
     if (bundle.folder.exists())
@@ -192,6 +196,11 @@ juce::Result PluginBundle::create (const juce::String& name, const Sources& sour
     if (copied.wasOk())
         copied = copyPatchFiles (sources, bundle, found);
 
+    bundle.getModuleFile().setExecutePermission (true);
+
+    if (copied.wasOk() && bundle.isLv2())
+        copied = Lv2BundleDescription::write (bundle.getModuleFile(), sources.uri);
+
     if (warnings != nullptr)
         warnings->addArray (found);
 
@@ -201,20 +210,25 @@ juce::Result PluginBundle::create (const juce::String& name, const Sources& sour
         return copied;
     }
 
-    bundle.getModuleFile().setExecutePermission (true);
     return juce::Result::ok();
 }
 
 juce::File PluginBundle::getResourcesFolder() const
 {
-    return getModuleFile().getParentDirectory().getSiblingFile ("Resources");
+    return getResourcesBeside (getModuleFile());
+}
+
+juce::File PluginBundle::getResourcesBeside (const juce::File& moduleFile)
+{
+    const auto folder = moduleFile.getParentDirectory();
+    return folder.hasFileExtension ("lv2") ? folder.getChildFile ("Resources") : folder.getSiblingFile ("Resources");
 }
 
 // What the module's bundle carries beside the module (Pd's extra abstractions)
 // goes into the new bundle too; a module without a bundle has none.
 juce::Result PluginBundle::copyResources (const juce::File& sourceModule, const PluginBundle& bundle)
 {
-    const auto resources = sourceModule.getParentDirectory().getSiblingFile ("Resources");
+    const auto resources = getResourcesBeside (sourceModule);
 
     if (! resources.isDirectory())
         return juce::Result::ok();

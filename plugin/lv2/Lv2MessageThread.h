@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+namespace juce
+{
+    // JUCE's own Linux message loop step (juce_events), which it declares where it needs it.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace tarvelin
+{
+
+/*  JUCE's message loop on a thread of its own, for a host that runs none
+    for the plug-in: the processor's timers (the host notifier's deliveries,
+    the patch watcher) need one. Shared by the instances of the module
+    (juce::SharedResourcePointer): started with the first, stopped with the last.
+*/
+class Lv2MessageThread  : private juce::Thread
+{
+public:
+    Lv2MessageThread();
+    ~Lv2MessageThread() override;
+
+private:
+    void run() override;
+
+    juce::WaitableEvent started;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lv2MessageThread)
+};
+
+} // namespace tarvelin
