@@ -2,6 +2,7 @@
 // plays, hear and tell parameters by their properties, keep their state and
 // choose programs by presets; their descriptions pass LV2's own checks.
 
+#include "BeatOnsets.h"
 #include "Lv2Host.h"
 #include "ModuleFixture.h"
 
@@ -156,4 +157,56 @@ TEST_F (Lv2Module, TheToolsDescriptionPassesLv2infoAndSordValidate)
     ASSERT_TRUE (validator.start (validate, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     const auto validated = validator.readAllProcessOutput();
     EXPECT_TRUE (validated.contains ("Found 0 errors")) << validated;
+}
+
+// The host tells the transport once; the plug-in keeps it and moves it on
+// with every block, so that a beat-synced patch keeps the beat.
+TEST_F (Lv2Module, TheTransportToldOnceMovesOnWithTheBlocks)
+{
+    const auto bundle = makeLv2Bundle ("Beats");
+    juce::AudioBuffer<float> silence (2, 50000);
+    silence.clear();
+
+    for (const int blockSize : { 64, 100, 1000 })
+    {
+        Lv2Host host (bundle.getFolder(), rate, blockSize);
+        ASSERT_TRUE (host.isLoaded());
+        host.setTransport (300.0, true);
+        const auto played = host.render (silence, 2);
+
+        // The output is as late as the latency the host is told, which it compensates.
+        auto onsets = findBeatOnsets (played.getReadPointer (0), played.getNumSamples());
+        onsets.resize (std::min<size_t> (onsets.size(), 5));
+
+        for (auto& onset : onsets)
+            onset -= (int) host.getLatency();
+
+        // 300 bpm: a beat every 9600 samples, as the VST3 module renders them at blocks of 64.
+        EXPECT_EQ (compareBeatOnsets (onsets, { 9599, 19199, 28799, 38399, 47999 }), "") << "blocks of " << blockSize;
+    }
+}
+
+TEST_F (Lv2Module, ReportsItsLatencyAndSendsThePatchsMidiAtItsSample)
+{
+    // Blocks of 100 make the patch's ticks late: the latency the host is told.
+    Lv2Host host (makeLv2Bundle ("MidiTiming").getFolder(), rate, 100);
+    ASSERT_TRUE (host.isLoaded());
+    host.addMidi (37, { 0x90, 64, 90 });
+    host.render (makeNoise (2, 400), 2);
+
+    const auto vst3 = loadFixture ("MidiTiming");
+    juce::MidiMessageSequence notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), 37);
+    const auto expected = render (*vst3, makeNoise (2, 400), { 100 }, notes);
+
+    std::vector<std::pair<int, std::vector<uint8_t>>> expectedMidi;
+
+    for (const auto* event : expected.midi)
+        expectedMidi.emplace_back ((int) event->message.getTimeStamp() + expected.latency,
+                                   std::vector<uint8_t> (event->message.getRawData(), event->message.getRawData() + event->message.getRawDataSize()));
+
+    EXPECT_GT (expected.latency, 0);
+    EXPECT_FALSE (expectedMidi.empty());
+    EXPECT_EQ (host.takeMidi(), expectedMidi);
+    EXPECT_EQ (host.getLatency(), (float) expected.latency);
 }

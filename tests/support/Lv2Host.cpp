@@ -7,6 +7,7 @@
 #include <lv2/midi/midi.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
+#include <lv2/time/time.h>
 
 #include <cstring>
 
@@ -120,6 +121,7 @@ std::string Lv2Host::getUri() const
 
 void Lv2Host::setParameter (const std::string& propertyUri, float value)  { pendingParameters.emplace_back (propertyUri, value); }
 void Lv2Host::addMidi (int sample, std::vector<uint8_t> bytes)            { pendingMidi.emplace_back (sample, std::move (bytes)); }
+void Lv2Host::setTransport (double beatsPerMinute, bool playing)          { pendingTransport = std::pair (beatsPerMinute, playing); }
 
 // What waits goes at the block's start; MIDI at its sample, within the block.
 void Lv2Host::writeControl()
@@ -142,6 +144,30 @@ void Lv2Host::writeControl()
         lv2_atom_forge_pop (&forge, &object);
     }
 
+    if (pendingTransport.has_value())
+    {
+        const auto urid = [this] (const char* uri) { return map.map (map.handle, uri); };
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &object, 0, urid (LV2_TIME__Position));
+        lv2_atom_forge_key (&forge, urid (LV2_TIME__frame));
+        lv2_atom_forge_long (&forge, 0);
+        lv2_atom_forge_key (&forge, urid (LV2_TIME__bar));
+        lv2_atom_forge_long (&forge, 0);
+        lv2_atom_forge_key (&forge, urid (LV2_TIME__barBeat));
+        lv2_atom_forge_float (&forge, 0.0f);
+        lv2_atom_forge_key (&forge, urid (LV2_TIME__beatUnit));
+        lv2_atom_forge_int (&forge, 4);
+        lv2_atom_forge_key (&forge, urid (LV2_TIME__beatsPerBar));
+        lv2_atom_forge_float (&forge, 4.0f);
+        lv2_atom_forge_key (&forge, urid (LV2_TIME__beatsPerMinute));
+        lv2_atom_forge_float (&forge, (float) pendingTransport->first);
+        lv2_atom_forge_key (&forge, urid (LV2_TIME__speed));
+        lv2_atom_forge_float (&forge, pendingTransport->second ? 1.0f : 0.0f);
+        lv2_atom_forge_pop (&forge, &object);
+        pendingTransport.reset();
+    }
+
     for (const auto& [sample, bytes] : pendingMidi)
     {
         lv2_atom_forge_frame_time (&forge, sample);
@@ -159,7 +185,7 @@ void Lv2Host::writeControl()
     notify->size = (uint32_t) (notifyBuffer.size() - sizeof (LV2_Atom));
 }
 
-void Lv2Host::readNotify()
+void Lv2Host::readNotify (int blockStart)
 {
     const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (notifyBuffer.data());
 
@@ -171,7 +197,7 @@ void Lv2Host::readNotify()
         if (event->body.type == map.map (map.handle, LV2_MIDI__MidiEvent))
         {
             const auto* bytes = static_cast<const uint8_t*> (LV2_ATOM_BODY_CONST (&event->body));
-            receivedMidi.emplace_back ((int) event->time.frames, std::vector<uint8_t> (bytes, bytes + event->body.size));
+            receivedMidi.emplace_back (blockStart + (int) event->time.frames, std::vector<uint8_t> (bytes, bytes + event->body.size));
             continue;
         }
 
@@ -204,7 +230,7 @@ void Lv2Host::runBlock (const juce::AudioBuffer<float>& input, juce::AudioBuffer
 
     writeControl();
     lilv_instance_run (instance, (uint32_t) length);
-    readNotify();
+    readNotify (start);
 }
 
 juce::AudioBuffer<float> Lv2Host::render (const juce::AudioBuffer<float>& input, int numOutputChannels)

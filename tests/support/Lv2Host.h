@@ -7,6 +7,7 @@
 #include <lv2/urid/urid.h>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,11 +34,15 @@ public:
     void setParameter (const std::string& propertyUri, float value);
     void addMidi (int sample, std::vector<uint8_t> bytes);
 
+    /** A time:Position at the next block's start, from bar 0, in 4/4. */
+    void setTransport (double beatsPerMinute, bool playing);
+
     /** Renders the input (as many channels as the plug-in's inputs) in blocks; the MIDI given goes in the first. */
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int numOutputChannels);
 
     /** The patch:Set messages the plug-in sent, in order: the property's URI and the value. */
     std::vector<std::pair<std::string, float>> takeParameterChanges();
+    /** The MIDI the plug-in sent, at its sample from the start of the render. */
     std::vector<std::pair<int, std::vector<uint8_t>>> takeMidi();
 
     std::string saveState();
@@ -60,7 +65,7 @@ private:
 
     void connectPorts (uint32_t numSamples);
     void writeControl();
-    void readNotify();
+    void readNotify (int blockStart);
     void runBlock (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, int start, int length);
 
     const int blockSize;
@@ -79,6 +84,7 @@ private:
     std::vector<uint32_t> audioInputs, audioOutputs;
     std::vector<uint8_t> controlBuffer, notifyBuffer;
     std::vector<std::pair<std::string, float>> pendingParameters;
+    std::optional<std::pair<double, bool>> pendingTransport;
     std::vector<std::pair<int, std::vector<uint8_t>>> pendingMidi, receivedMidi;
     std::vector<std::pair<std::string, float>> parameterChanges;
     std::vector<std::vector<float>> silentInputs, discardedOutputs;
