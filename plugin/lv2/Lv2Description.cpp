@@ -1,5 +1,6 @@
 #include "Lv2Description.h"
 
+#include "ConfigurationFingerprint.h"
 #include "Lv2Identity.h"
 #include "Lv2Ports.h"
 #include "configuration/TarvelinEnvironment.h"
@@ -82,7 +83,9 @@ std::string Lv2Description::describeManifest (const TarvelinEnvironment& environ
                                               const std::string& uri)
 {
     const auto seeAlso = "<" + getPluginFileName (environment) + ">";
-    std::string text = std::string (prefixes)
+    std::string text = ConfigurationFingerprint::manifestLineStart
+                       + ConfigurationFingerprint::of (juce::File (environment.configurationFile)) + "\n"
+                       + std::string (prefixes)
                        + "<" + uri + ">\n"
                        + "    a lv2:Plugin ;\n"
                        + "    lv2:binary <" + Lv2Identity::percentEncode (environment.name) + ".so> ;\n"

@@ -1,5 +1,6 @@
 #include "Lv2Plugin.h"
 
+#include "ConfigurationFingerprint.h"
 #include "Lv2Identity.h"
 
 #include <lv2/atom/util.h>
@@ -81,6 +82,19 @@ Lv2Plugin::Lv2Plugin (double rate, int maximumBlock, LV2_URID_Map& mapToUse)
     chunkMidi.ensureSize (4096);
     processor.setPlayHead (&playHead);
     processor.addListener (this);
+    tellWhenTheConfigurationChanged();
+}
+
+// Hosts read the ports and parameters from the description, not from the configuration.
+void Lv2Plugin::tellWhenTheConfigurationChanged()
+{
+    const auto& environment = processor.getEnvironment();
+    const juce::File configuration (environment.configurationFile);
+
+    if (configuration.existsAsFile() && ! ConfigurationFingerprint::matches (Lv2Identity::getManifestFile (environment), configuration))
+        processor.addMessage (TarvelinConsoleLevel::error,
+                              "tarvelin " + configuration.getFileName().toStdString() + " changed after the LV2 bundle was made: "
+                              "hosts still see the ports and parameters it had; make the bundle again (tarvelin new --format lv2)");
 }
 
 Lv2Plugin::~Lv2Plugin()

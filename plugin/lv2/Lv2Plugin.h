@@ -48,6 +48,7 @@ private:
     Lv2Plugin (double sampleRate, int maximumBlockSize, LV2_URID_Map& map);
 
     static int findMaximumBlockSize (const LV2_Feature* const* features, LV2_URID_Map& map);
+    void tellWhenTheConfigurationChanged();
 
     void readControl();
     void readParameterChange (const LV2_Atom_Object& object);

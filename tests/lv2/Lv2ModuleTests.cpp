@@ -6,6 +6,8 @@
 #include "Lv2Host.h"
 #include "ModuleFixture.h"
 
+#include <ModuleConsole.h>
+
 namespace
 {
     constexpr double rate = 48000.0;
@@ -209,4 +211,27 @@ TEST_F (Lv2Module, ReportsItsLatencyAndSendsThePatchsMidiAtItsSample)
     EXPECT_FALSE (expectedMidi.empty());
     EXPECT_EQ (host.takeMidi(), expectedMidi);
     EXPECT_EQ (host.getLatency(), (float) expected.latency);
+}
+
+// Hosts read the ports and parameters from the description written when the
+// bundle was made: a configuration changed since is an error for the plug-in's
+// console and for check, which otherwise checks the LV2 bundle as the VST3 one.
+TEST_F (Lv2Module, AConfigurationChangedAfterTheBundleWasMadeIsToldByTheConsoleAndByCheck)
+{
+    const auto bundle = makeLv2Bundle ("Through");
+    const auto told = "changed after the LV2 bundle was made";
+    const auto clean = runTool ({ "check", bundle.getFolder().getFullPathName() });
+    EXPECT_EQ (clean.exitCode, 0) << clean.output;
+    EXPECT_EQ (clean.output, "");
+
+    ASSERT_TRUE (bundle.getConfigurationFile().appendText ("param -name Extra\n"));
+    const auto changed = runTool ({ "check", bundle.getFolder().getFullPathName() });
+    EXPECT_EQ (changed.exitCode, 1);
+    EXPECT_TRUE (changed.output.contains ("Error: Through.txt " + juce::String (told))) << changed.output;
+
+    Lv2Host host (bundle.getFolder(), rate, 64);
+    ASSERT_TRUE (host.isLoaded());
+    const ModuleConsole console (bundle.getModuleFile());
+    const auto messages = console.read (0);
+    EXPECT_TRUE (std::any_of (messages.begin(), messages.end(), [&] (const auto& m) { return m.text.contains (told); }));
 }

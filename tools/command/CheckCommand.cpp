@@ -1,10 +1,12 @@
 #include "CheckCommand.h"
 #include "CommandArguments.h"
 #include "PatchLint.h"
+#include "Vst3CopyOfLv2Bundle.h"
 
 #include <HostedPlugin.h>
 #include <LoadFailures.h>
 #include <host/TarvelinConsole.h>
+#include <lv2/ConfigurationFingerprint.h>
 
 #include <iostream>
 
@@ -20,6 +22,8 @@ juce::ConsoleApplication::Command CheckCommand::create()
              "    Then warns of connections that failed while the patch loaded and of objects\n"
              "    that hear nothing because the configuration lacks a line (playhead, midiin,\n"
              "    midiout), with the line to add.\n"
+             "    An LV2 bundle (NAME.lv2) is checked through a VST3 copy of it, and its\n"
+             "    description must have been written from the configuration as it is now.\n"
              "    --strict      warnings count as errors for the exit status\n",
              run };
 }
@@ -37,17 +41,30 @@ int CheckCommand::printWarnings (const HostedPlugin& plugin)
 void CheckCommand::run (const juce::ArgumentList& argumentList)
 {
     CommandArguments arguments (argumentList);
-    const auto bundle = arguments.takeWord ("the plug-in bundle (NAME.vst3)");
+    const auto bundle = arguments.takeWord ("the plug-in bundle (NAME.vst3 or NAME.lv2)");
     const bool strict = arguments.takeFlag ("--strict");
     arguments.refuseLeftovers();
-    const auto plugin = CommandArguments::loadBundle (bundle);
+
+    const PluginBundle given (CommandArguments::resolve (bundle));
+    juce::StringArray errors;
+    std::unique_ptr<Vst3CopyOfLv2Bundle> vst3Copy;
+
+    if (given.isLv2())
+    {
+        if (! tarvelin::ConfigurationFingerprint::matches (given.getFolder().getChildFile ("manifest.ttl"), given.getConfigurationFile()))
+            errors.add ("Error: " + given.getConfigurationFile().getFileName() + " changed after the LV2 bundle was made: hosts "
+                        "still see the ports and parameters it had; make the bundle again (tarvelin new --format lv2)");
+
+        vst3Copy = std::make_unique<Vst3CopyOfLv2Bundle> (given);
+    }
+
+    const auto plugin = CommandArguments::loadBundle (vst3Copy != nullptr ? vst3Copy->getFolder().getFullPathName() : bundle);
 
     if (! plugin->hasConsole())
         CommandArguments::fail (plugin->getBundle().getName() + " is not a Tarvelin plug-in: its module has no console");
 
     plugin->playSilentBlock();
     const auto console = plugin->readConsole();
-    juce::StringArray errors;
 
     // Fatal is more severe than Error and counts too.
     for (const auto& message : console)

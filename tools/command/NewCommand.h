@@ -14,12 +14,12 @@ class NewCommand
 public:
     static juce::ConsoleApplication::Command create();
 
-private:
-    static void run (const juce::ArgumentList& arguments);
-
     /** The modules copied without --module, by the configuration's type. */
     static ModuleChoice::Modules getDefaultModules();
     static ModuleChoice::Modules getDefaultLv2Modules();
+
+private:
+    static void run (const juce::ArgumentList& arguments);
 
     /** The formats --format names, vst3 without it; refuses others. */
     static std::vector<PluginBundle::Format> readFormats (const std::optional<juce::String>& option);
