@@ -7,6 +7,7 @@
 #include "ModuleFixture.h"
 
 #include <ModuleConsole.h>
+#include <WavFile.h>
 
 namespace
 {
@@ -234,4 +235,25 @@ TEST_F (Lv2Module, AConfigurationChangedAfterTheBundleWasMadeIsToldByTheConsoleA
     const ModuleConsole console (bundle.getModuleFile());
     const auto messages = console.read (0);
     EXPECT_TRUE (std::any_of (messages.begin(), messages.end(), [&] (const auto& m) { return m.text.contains (told); }));
+}
+
+// jalv, on a JACK server with the dummy driver, plays the plug-in: Tone.pd's
+// tone of amplitude 0.5 comes out of both channels.
+TEST_F (Lv2Module, JalvPlaysItOnJackdsDummyDriver)
+{
+    const auto bundle = makeLv2Bundle ("Tone");
+    const auto recorded = folder.getChildFile ("played.wav");
+    juce::ChildProcess jalv;
+    ASSERT_TRUE (jalv.start (juce::StringArray { "bash", TARVELIN_TEST_DIR "/lv2/jalv-plays.sh", folder.getFullPathName(),
+                                                 "urn:tarvelin:Tone:Tone", recorded.getFullPathName() },
+                             juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const auto said = jalv.readAllProcessOutput();
+    ASSERT_EQ (jalv.getExitCode(), 0u) << said;
+
+    WavFile::Audio played;
+    ASSERT_TRUE (WavFile::read (recorded, played).wasOk());
+    ASSERT_EQ (played.samples.getNumChannels(), 2);
+
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_NEAR (played.samples.getMagnitude (channel, 0, played.samples.getNumSamples()), 0.5f, 0.01f) << "channel " << channel;
 }
