@@ -23,7 +23,7 @@ if(DEFINED _tarvelinSanitizers)
     # after the --no-undefined that JUCE gives it (and the other modules).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         function(_tarvelin_let_module_use_the_programs_sanitizer)
-            foreach(_module Tarvelin_VST3 TarvelinInstrument_VST3 TarvelinAudioEffect_VST3)
+            foreach(_module Tarvelin_VST3 TarvelinInstrument_VST3 TarvelinAudioEffect_VST3 Tarvelin_LV2 TarvelinInstrument_LV2)
                 target_link_options(${_module} PRIVATE "LINKER:-z,undefs")
             endforeach()
         endfunction()

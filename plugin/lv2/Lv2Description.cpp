@@ -26,6 +26,7 @@ namespace
         "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
         "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
         "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+        "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
         "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
         "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
@@ -113,7 +114,8 @@ std::string Lv2Description::describePlugin (const TarvelinEnvironment& environme
             "    doap:name " + quote (environment.name) + " ;\n"
             "    lv2:requiredFeature urid:map ;\n"
             "    lv2:optionalFeature opts:options ;\n"
-            "    lv2:extensionData state:interface ;\n";
+            "    lv2:extensionData state:interface ;\n"
+            "    ui:ui <" + Lv2Identity::getEditorUri (uri) + "> ;\n";
 
     if (! propertyUris.empty())
     {
@@ -125,7 +127,8 @@ std::string Lv2Description::describePlugin (const TarvelinEnvironment& environme
         text += " ;\n";
     }
 
-    return text + "    lv2:port\n" + describePorts (environment, processor) + " .\n" + describePresets (processor, uri);
+    return text + "    lv2:port\n" + describePorts (environment, processor) + " .\n" + describeEditor (environment, uri)
+           + describePresets (processor, uri);
 }
 
 std::string Lv2Description::describeParameter (const juce::AudioProcessorParameter& parameter, const std::string& propertyUri)
@@ -182,6 +185,16 @@ std::string Lv2Description::describePorts (const TarvelinEnvironment& environmen
         joined += (i == 0 ? "" : " ,\n") + described[i];
 
     return joined;
+}
+
+// In the module itself; it reaches its plug-in through instance access.
+std::string Lv2Description::describeEditor (const TarvelinEnvironment& environment, const std::string& uri)
+{
+    return "\n<" + Lv2Identity::getEditorUri (uri) + ">\n    a ui:X11UI ;\n"
+           "    lv2:binary <" + Lv2Identity::percentEncode (environment.name) + ".so> ;\n"
+           "    lv2:requiredFeature ui:parent , <http://lv2plug.in/ns/ext/instance-access> ;\n"
+           "    lv2:optionalFeature ui:resize ;\n"
+           "    lv2:extensionData ui:idleInterface .\n";
 }
 
 // A preset chooses its program: the state it restores holds only the program's number.

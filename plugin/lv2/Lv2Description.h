@@ -29,6 +29,7 @@ private:
                                        const std::string& uri);
     static std::string describeParameter (const juce::AudioProcessorParameter& parameter, const std::string& propertyUri);
     static std::string describePorts (const TarvelinEnvironment& environment, TarvelinAudioProcessor& processor);
+    static std::string describeEditor (const TarvelinEnvironment& environment, const std::string& uri);
     static std::string describePresets (TarvelinAudioProcessor& processor, const std::string& uri);
     static bool hasPresets (const TarvelinEnvironment& environment) noexcept;
     static std::string quote (const juce::String& text);

@@ -2,11 +2,14 @@
 // and the configuration beside it make, under the URI of its bundle's manifest.
 
 #include "Lv2Description.h"
+#include "Lv2Editor.h"
 #include "Lv2Identity.h"
 #include "Lv2Plugin.h"
 
 #include <lv2/core/lv2.h>
+#include <lv2/instance-access/instance-access.h>
 #include <lv2/state/state.h>
+#include <lv2/ui/ui.h>
 
 namespace
 {
@@ -47,6 +50,46 @@ namespace
         static const auto uri = tarvelin::Lv2Identity::findPluginUri (TarvelinEnvironment::getModuleEnvironment());
         return uri;
     }
+
+    //==============================================================================
+    // The editor reaches its plug-in through the host's instance access.
+    LV2UI_Handle instantiateEditor (const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function,
+                                    LV2UI_Controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
+    {
+        Lv2Plugin* plugin = nullptr;
+
+        for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
+            if (std::strcmp ((*feature)->URI, LV2_INSTANCE_ACCESS_URI) == 0)
+                plugin = static_cast<Lv2Plugin*> ((*feature)->data);
+
+        if (plugin == nullptr)
+            return nullptr;
+
+        auto editor = tarvelin::Lv2Editor::create (plugin->getProcessor(), features);
+
+        if (editor == nullptr)
+            return nullptr;
+
+        *widget = editor->getWidget();
+        return editor.release();
+    }
+
+    void cleanupEditor (LV2UI_Handle handle)  { delete static_cast<tarvelin::Lv2Editor*> (handle); }
+
+    // The editor's own message thread does its work: nothing waits for the host's turns.
+    int idleEditor (LV2UI_Handle)  { return 0; }
+
+    const void* editorExtensionData (const char* uri)
+    {
+        static const LV2UI_Idle_Interface idle { idleEditor };
+        return std::strcmp (uri, LV2_UI__idleInterface) == 0 ? &idle : nullptr;
+    }
+
+    const std::string& getEditorUri()
+    {
+        static const auto uri = tarvelin::Lv2Identity::getEditorUri (getPluginUri());
+        return uri;
+    }
 }
 
 extern "C"
@@ -56,6 +99,12 @@ LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 {
     static const LV2_Descriptor descriptor { getPluginUri().c_str(), instantiate, connectPort, activate, run, deactivate,
                                              cleanup, extensionData };
+    return index == 0 ? &descriptor : nullptr;
+}
+
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
+{
+    static const LV2UI_Descriptor descriptor { getEditorUri().c_str(), instantiateEditor, cleanupEditor, nullptr, editorExtensionData };
     return index == 0 ? &descriptor : nullptr;
 }
 

@@ -36,6 +36,9 @@ public:
     static std::string getStateKey (const std::string& pluginUri)    { return pluginUri + "#state"; }
     static std::string getProgramKey (const std::string& pluginUri)  { return pluginUri + "#program"; }
 
+    /** The editor, an X11 UI. */
+    static std::string getEditorUri (const std::string& pluginUri)   { return pluginUri + "#editor"; }
+
     static juce::File getManifestFile (const TarvelinEnvironment& environment);
 
     /** The text with what a URI may not hold unescaped percent-encoded. */

@@ -36,6 +36,8 @@ public:
 
     ~Lv2Plugin() override;
 
+    TarvelinAudioProcessor& getProcessor() noexcept  { return processor; }
+
     void connectPort (uint32_t port, void* data) noexcept;
     void activate();
     void run (uint32_t numSamples);

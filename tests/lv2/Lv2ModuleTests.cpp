@@ -241,6 +241,9 @@ TEST_F (Lv2Module, AConfigurationChangedAfterTheBundleWasMadeIsToldByTheConsoleA
 // tone of amplitude 0.5 comes out of both channels.
 TEST_F (Lv2Module, JalvPlaysItOnJackdsDummyDriver)
 {
+#ifdef TARVELIN_JALV_CANT_LOAD_THE_MODULE
+    GTEST_SKIP() << "jalv, built without the sanitizer, can't load this build's module";
+#endif
     const auto bundle = makeLv2Bundle ("Tone");
     const auto recorded = folder.getChildFile ("played.wav");
     juce::ChildProcess jalv;

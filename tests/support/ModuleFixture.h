@@ -81,7 +81,7 @@ protected:
     static OfflineRenderer::Result render (HostedPlugin& plugin, const juce::AudioBuffer<float>& input,
                                            std::vector<int> blockSizes, const juce::MidiMessageSequence& midi = {})
     {
-        OfflineRenderer renderer (plugin, { 48000.0, std::move (blockSizes), {} });
+        OfflineRenderer renderer (plugin, { 48000.0, std::move (blockSizes), {}, {} });
         return renderer.render (input, midi);
     }
 

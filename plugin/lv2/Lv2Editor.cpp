@@ -1,0 +1,77 @@
+#include "Lv2Editor.h"
+
+#include "host/TarvelinAudioProcessor.h"
+
+#include <cstring>
+
+namespace tarvelin
+{
+
+namespace
+{
+    const void* findFeature (const LV2_Feature* const* features, const char* uri)
+    {
+        for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
+            if (std::strcmp ((*feature)->URI, uri) == 0)
+                return (*feature)->data;
+
+        return nullptr;
+    }
+
+    // Runs the function on JUCE's message thread and waits for it.
+    template <typename Function>
+    void onMessageThread (Function&& function)
+    {
+        juce::MessageManager::getInstance()->callFunctionOnMessageThread ([] (void* f) -> void*
+        {
+            (*static_cast<Function*> (f))();
+            return nullptr;
+        }, &function);
+    }
+}
+
+std::unique_ptr<Lv2Editor> Lv2Editor::create (TarvelinAudioProcessor& processor, const LV2_Feature* const* features)
+{
+    auto* parent = const_cast<void*> (findFeature (features, LV2_UI__parent));
+
+    if (parent == nullptr)
+        return {};
+
+    const auto* resize = static_cast<const LV2UI_Resize*> (findFeature (features, LV2_UI__resize));
+    return std::unique_ptr<Lv2Editor> (new Lv2Editor (processor, parent, resize));
+}
+
+Lv2Editor::Lv2Editor (TarvelinAudioProcessor& processorToUse, void* parentWindow, const LV2UI_Resize* resize)
+    : processor (processorToUse)
+{
+    onMessageThread ([&] { openOnMessageThread (parentWindow, resize); });
+}
+
+Lv2Editor::~Lv2Editor()
+{
+    onMessageThread ([&] { closeOnMessageThread(); });
+}
+
+void Lv2Editor::openOnMessageThread (void* parentWindow, const LV2UI_Resize* resize)
+{
+    editor.reset (processor.createEditorIfNeeded());
+
+    if (editor == nullptr)
+        return;
+
+    editor->setVisible (true);
+    editor->addToDesktop (0, parentWindow);
+
+    if (auto* peer = editor->getPeer())
+        widget = peer->getNativeHandle();
+
+    if (resize != nullptr)
+        resize->ui_resize (resize->handle, editor->getWidth(), editor->getHeight());
+}
+
+void Lv2Editor::closeOnMessageThread()
+{
+    editor.reset();
+}
+
+} // namespace tarvelin
