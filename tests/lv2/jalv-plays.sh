@@ -19,7 +19,7 @@ trap stop_all EXIT
 
 jackd -n "$JACK_DEFAULT_SERVER" -r -d dummy -r 48000 -p 256 >"$log/jackd" 2>&1 &
 pids+=($!)
-jack_wait -w -t 20 >/dev/null || { echo "jalv-plays.sh: jackd did not start:" >&2; cat "$log/jackd" >&2; exit 1; }
+jack_wait -w -t 20 >/dev/null 2>&1 || { echo "jalv-plays.sh: jackd did not start:" >&2; cat "$log/jackd" >&2; exit 1; }
 
 # jalv reads commands from its input and plays until that ends: a FIFO this
 # script keeps open.

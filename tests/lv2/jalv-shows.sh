@@ -21,7 +21,7 @@ trap stop_all EXIT
 
 jackd -n "$JACK_DEFAULT_SERVER" -r -d dummy -r 48000 -p 256 >"$log/jackd" 2>&1 &
 pids+=($!)
-jack_wait -w -t 20 >/dev/null || { echo "jalv-shows.sh: jackd did not start:" >&2; cat "$log/jackd" >&2; exit 1; }
+jack_wait -w -t 20 >/dev/null 2>&1 || { echo "jalv-shows.sh: jackd did not start:" >&2; cat "$log/jackd" >&2; exit 1; }
 
 LV2_PATH="$folder" jalv.gtk3 -n Shown "$uri" >"$log/jalv" 2>&1 </dev/null &
 pids+=($!)
