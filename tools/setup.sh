@@ -22,7 +22,7 @@ packages+=(pd-cyclone pd-zexy pd-iemlib pd-list-abs)
 # The LV2 modules: LV2's headers; lilv for the tests' host, lv2info and sord_validate for their descriptions.
 packages+=(lv2-dev liblilv-dev lilv-utils sordi)
 # Real LV2 hosts in the tests: jalv on a JACK server with the dummy driver; xwininfo finds the editor's window.
-packages+=(jalv jackd2 x11-utils)
+packages+=(jalv jackd2 x11-utils ardour)
 # The fuzz build (tools/setup.sh fuzz, from tools/fuzz.sh) needs clang and its libFuzzer.
 fuzzPackages=(clang-14 libclang-rt-14-dev)
 [ "${1:-}" = fuzz ] && packages+=("${fuzzPackages[@]}")
