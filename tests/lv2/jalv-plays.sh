@@ -6,20 +6,8 @@ set -euo pipefail
 
 [ $# -eq 3 ] || { echo "usage: jalv-plays.sh LV2_FOLDER URI OUT.wav" >&2; exit 2; }
 folder=$1 uri=$2 out=$3
-export JACK_DEFAULT_SERVER="tarvelin-$$" JACK_NO_AUDIO_RESERVATION=1
-log=$(mktemp -d)
-pids=()
-
-stop_all() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$log"
-}
-trap stop_all EXIT
-
-jackd -n "$JACK_DEFAULT_SERVER" -r -d dummy -r 48000 -p 256 >"$log/jackd" 2>&1 &
-pids+=($!)
-jack_wait -w -t 20 >/dev/null 2>&1 || { echo "jalv-plays.sh: jackd did not start:" >&2; cat "$log/jackd" >&2; exit 1; }
+source "$(dirname "$0")/jack-server.sh"
+start_jack_server
 
 # jalv reads commands from its input and plays until that ends: a FIFO this
 # script keeps open.

@@ -8,20 +8,8 @@ set -euo pipefail
 
 [ $# -eq 3 ] || { echo "usage: jalv-shows.sh LV2_FOLDER URI WIDTHxHEIGHT" >&2; exit 2; }
 folder=$1 uri=$2 size=$3
-export JACK_DEFAULT_SERVER="tarvelin-$$" JACK_NO_AUDIO_RESERVATION=1
-log=$(mktemp -d)
-pids=()
-
-stop_all() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$log"
-}
-trap stop_all EXIT
-
-jackd -n "$JACK_DEFAULT_SERVER" -r -d dummy -r 48000 -p 256 >"$log/jackd" 2>&1 &
-pids+=($!)
-jack_wait -w -t 20 >/dev/null 2>&1 || { echo "jalv-shows.sh: jackd did not start:" >&2; cat "$log/jackd" >&2; exit 1; }
+source "$(dirname "$0")/jack-server.sh"
+start_jack_server
 
 LV2_PATH="$folder" jalv.gtk3 -n Shown "$uri" >"$log/jalv" 2>&1 </dev/null &
 pids+=($!)
