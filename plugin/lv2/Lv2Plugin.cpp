@@ -64,7 +64,7 @@ Lv2Plugin::Lv2Plugin (double rate, int maximumBlock, LV2_URID_Map& mapToUse)
       playHead (mapToUse),
       buffer ((int) std::max (ports.numInputs, ports.numOutputs), maximumBlock)
 {
-    uris = { urid (LV2_ATOM__Float), urid (LV2_ATOM__Double), urid (LV2_ATOM__Int), urid (LV2_ATOM__Chunk),
+    uris = { urid (LV2_ATOM__Float), urid (LV2_ATOM__Double), urid (LV2_ATOM__Int), urid (LV2_ATOM__URID), urid (LV2_ATOM__Chunk),
              urid (LV2_ATOM__Object), urid (LV2_ATOM__Blank), urid (LV2_ATOM__Sequence), urid (LV2_MIDI__MidiEvent),
              urid (LV2_PATCH__Set), urid (LV2_PATCH__Get), urid (LV2_PATCH__property), urid (LV2_PATCH__value),
              urid (LV2_TIME__Position), urid (Lv2Identity::getStateKey (pluginUri).c_str()),
@@ -184,7 +184,7 @@ void Lv2Plugin::readParameterChange (const LV2_Atom_Object& object)
     const LV2_Atom *property = nullptr, *value = nullptr;
     lv2_atom_object_get (&object, uris.patchProperty, &property, uris.patchValue, &value, 0);
 
-    if (property == nullptr || property->type != map.map (map.handle, LV2_ATOM__URID) || value == nullptr)
+    if (property == nullptr || property->type != uris.atomUrid || value == nullptr)
         return;
 
     const auto key = reinterpret_cast<const LV2_Atom_URID*> (property)->body;
@@ -233,7 +233,7 @@ void Lv2Plugin::processChunk (uint32_t start, uint32_t length)
         if (auto* output = audioPorts[ports.firstOutput() + channel])
             std::copy_n (buffer.getReadPointer ((int) channel), length, output + start);
 
-    if (notify != nullptr && TarvelinEnvironment::getModuleEnvironment().midiOut)
+    if (notify != nullptr && processor.getEnvironment().midiOut)
         writePatchMidi (forge, start);
 
     playHead.advance ((int) length, sampleRate);

@@ -78,7 +78,7 @@ private:
 
     struct Uris
     {
-        LV2_URID atomFloat, atomDouble, atomInt, atomChunk, atomObject, atomBlank, atomSequence, midiEvent,
+        LV2_URID atomFloat, atomDouble, atomInt, atomUrid, atomChunk, atomObject, atomBlank, atomSequence, midiEvent,
                  patchSet, patchGet, patchProperty, patchValue, timePosition, stateKey, programKey;
     } uris;
 
