@@ -146,6 +146,10 @@ TEST_F (Lv2Module, TheToolsDescriptionPassesLv2infoAndSordValidate)
                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     const auto described = info.readAllProcessOutput();
     EXPECT_TRUE (described.contains ("Name:              Keeper")) << described;
+    EXPECT_TRUE (described.contains ("Class:             Plugin")) << described;
+    EXPECT_TRUE (described.contains ("https://example.org/plugins/keeper#editor")) << described;
+    EXPECT_TRUE (described.contains ("Class:  http://lv2plug.in/ns/extensions/ui#X11UI")) << described;
+    EXPECT_TRUE (described.contains ("First") && described.contains ("Second")) << described;
     EXPECT_FALSE (described.containsIgnoreCase ("error")) << described;
 
     juce::StringArray validate { "sord_validate" };
