@@ -4,6 +4,10 @@
 
 #include <ModuleChoice.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+ #include <sanitizer/lsan_interface.h>
+#endif
+
 Vst3CopyOfLv2Bundle::Vst3CopyOfLv2Bundle (const PluginBundle& lv2Bundle)
     : name (lv2Bundle.getName()),
       folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tarvelin-check", {}))
@@ -22,8 +26,13 @@ Vst3CopyOfLv2Bundle::Vst3CopyOfLv2Bundle (const PluginBundle& lv2Bundle)
     }
 }
 
+// A sanitizer build names a module's leaks, and so matches them with its
+// suppressions, only while the module's file exists: it looks now.
 Vst3CopyOfLv2Bundle::~Vst3CopyOfLv2Bundle()
 {
+   #if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_recoverable_leak_check();
+   #endif
     folder.deleteRecursively();
 }
 
