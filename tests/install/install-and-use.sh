@@ -46,6 +46,17 @@ cmp "$prefix/lib/tarvelin/Tarvelin.vst3/Contents/$(uname -m)-linux/Tarvelin.so" 
 cmp "$prefix/lib/tarvelin/TarvelinInstrument.vst3/Contents/$(uname -m)-linux/TarvelinInstrument.so" \
     "plugins/PolySynth.vst3/Contents/$(uname -m)-linux/PolySynth.so"
 
+# The LV2 modules are installed too: an effect and an instrument from them.
+"$prefix/bin/tarvelin" new Gain --patch "$source/docs/examples/Gain.pd" \
+    --config "$source/docs/examples/Gain.txt" --format lv2 --into plugins
+cmp "$prefix/lib/tarvelin/Tarvelin.lv2/Tarvelin.so" plugins/Gain.lv2/Gain.so
+[ -f "plugins/Gain.lv2/Resources/extra/rev3~.pd" ] && [ -f plugins/Gain.lv2/Gain.ttl ] \
+    || { echo "the LV2 plug-in made by the installed tool lacks Pd's extra abstractions or its description"; exit 1; }
+"$prefix/bin/tarvelin" check --strict plugins/Gain.lv2
+"$prefix/bin/tarvelin" new PolySynth --patch "$source/examples/PolySynth.pd" \
+    --config "$source/examples/PolySynth.txt" --format lv2 --into plugins
+cmp "$prefix/lib/tarvelin/TarvelinInstrument.lv2/TarvelinInstrument.so" plugins/PolySynth.lv2/PolySynth.so
+
 cmake -DPREFIX="$prefix" -P "$source/cmake/Uninstall.cmake" >/dev/null
 [ ! -e "$prefix/bin/tarvelin" ] && [ ! -e "$prefix/lib/tarvelin" ] \
     || { echo "uninstalling left files behind"; exit 1; }
