@@ -4,7 +4,7 @@
 
 #include <string>
 
-struct TarvelinEnvironment;
+class TarvelinEnvironment;
 class TarvelinAudioProcessor;
 
 namespace tarvelin

@@ -1,5 +1,6 @@
 #include "Lv2Editor.h"
 
+#include "Lv2MessageThread.h"
 #include "host/TarvelinAudioProcessor.h"
 
 #include <cstring>
@@ -17,17 +18,6 @@ namespace
 
         return nullptr;
     }
-
-    // Runs the function on JUCE's message thread and waits for it.
-    template <typename Function>
-    void onMessageThread (Function&& function)
-    {
-        juce::MessageManager::getInstance()->callFunctionOnMessageThread ([] (void* f) -> void*
-        {
-            (*static_cast<Function*> (f))();
-            return nullptr;
-        }, &function);
-    }
 }
 
 std::unique_ptr<Lv2Editor> Lv2Editor::create (TarvelinAudioProcessor& processor, const LV2_Feature* const* features)
@@ -44,12 +34,12 @@ std::unique_ptr<Lv2Editor> Lv2Editor::create (TarvelinAudioProcessor& processor,
 Lv2Editor::Lv2Editor (TarvelinAudioProcessor& processorToUse, void* parentWindow, const LV2UI_Resize* resize)
     : processor (processorToUse)
 {
-    onMessageThread ([&] { openOnMessageThread (parentWindow, resize); });
+    Lv2MessageThread::call ([&] { openOnMessageThread (parentWindow, resize); });
 }
 
 Lv2Editor::~Lv2Editor()
 {
-    onMessageThread ([&] { closeOnMessageThread(); });
+    Lv2MessageThread::call ([&] { closeOnMessageThread(); });
 }
 
 void Lv2Editor::openOnMessageThread (void* parentWindow, const LV2UI_Resize* resize)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct TarvelinEnvironment;
+class TarvelinEnvironment;
 
 namespace tarvelin
 {

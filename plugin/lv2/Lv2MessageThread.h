@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <type_traits>
+
 namespace juce
 {
     // JUCE's own Linux message loop step (juce_events), which it declares where it needs it.
@@ -21,6 +23,17 @@ class Lv2MessageThread  : private juce::Thread
 public:
     Lv2MessageThread();
     ~Lv2MessageThread() override;
+
+    /** Runs the function on JUCE's message thread and waits for it. */
+    template <typename Function>
+    static void call (Function&& function)
+    {
+        juce::MessageManager::getInstance()->callFunctionOnMessageThread ([] (void* f) -> void*
+        {
+            (*static_cast<std::remove_reference_t<Function>*> (f))();
+            return nullptr;
+        }, &function);
+    }
 
 private:
     void run() override;

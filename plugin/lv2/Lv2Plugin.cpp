@@ -81,7 +81,9 @@ Lv2Plugin::Lv2Plugin (double rate, int maximumBlock, LV2_URID_Map& mapToUse)
     hostMidi.ensureSize (4096);
     chunkMidi.ensureSize (4096);
     processor.setPlayHead (&playHead);
-    processor.addListener (this);
+
+    // The processor's listeners are told on the message thread, and JUCE reads their list there without a lock.
+    Lv2MessageThread::call ([this] { processor.addListener (this); });
     tellWhenTheConfigurationChanged();
 }
 
@@ -99,7 +101,7 @@ void Lv2Plugin::tellWhenTheConfigurationChanged()
 
 Lv2Plugin::~Lv2Plugin()
 {
-    processor.removeListener (this);
+    Lv2MessageThread::call ([this] { processor.removeListener (this); });
 }
 
 void Lv2Plugin::connectPort (uint32_t port, void* data) noexcept

@@ -10,6 +10,7 @@ set(_tarvelinConcurrent
     "object_model_tests|."
     "concurrency_tests|."
     "library_instance_tests|."
+    "lv2_tests|."
     "editor_frame_tests|WhileAudioRuns"
     "editor_frame_window_tests|WhileAudioRuns"
     "module_editor_tests|WhileAudioRuns"
