@@ -133,7 +133,7 @@ TEST_F (Lv2Module, AnInstrumentPlaysTheHostsNotesAsTheVst3Module)
 }
 
 // lilv's lv2info reads the description the tool made, under the URI asked for;
-// sord_validate checks it against LV2's own specifications.
+// sord_validate checks it against the LV2 vocabularies Debian installs in /usr/lib/lv2.
 TEST_F (Lv2Module, TheToolsDescriptionPassesLv2infoAndSordValidate)
 {
     const auto made = runTool ({ "new", "Keeper", "--patch", getFixtureFile ("Kept.pd").getFullPathName(),
@@ -154,8 +154,8 @@ TEST_F (Lv2Module, TheToolsDescriptionPassesLv2infoAndSordValidate)
 
     juce::StringArray validate { "sord_validate" };
 
-    for (const auto& specification : juce::File ("/usr/lib/lv2").findChildFiles (juce::File::findFiles, true, "*.ttl"))
-        validate.add (specification.getFullPathName());
+    for (const auto& vocabulary : juce::File ("/usr/lib/lv2").findChildFiles (juce::File::findFiles, true, "*.ttl"))
+        validate.add (vocabulary.getFullPathName());
 
     for (const auto& file : folder.getChildFile ("Keeper.lv2").findChildFiles (juce::File::findFiles, false, "*.ttl"))
         validate.add (file.getFullPathName());

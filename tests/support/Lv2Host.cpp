@@ -46,7 +46,6 @@ Lv2Host::Lv2Host (const juce::File& bundle, double sampleRate, int blockSizeToUs
     world = lilv_world_new();
     const Node bundleNode (lilv_new_file_uri (world, nullptr, (bundle.getFullPathName() + "/").toRawUTF8()));
     lilv_world_load_bundle (world, bundleNode.node);
-    lilv_world_load_specifications (world);
 
     const auto* plugins = lilv_world_get_all_plugins (world);
 
