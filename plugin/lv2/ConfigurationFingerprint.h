@@ -41,6 +41,13 @@ struct ConfigurationFingerprint
         return {};
     }
 
+    /** What the console and check say when the configuration changed since. */
+    static juce::String describeChange (const juce::File& configuration)
+    {
+        return configuration.getFileName() + " changed after the LV2 bundle was made: hosts still see the ports and "
+               "parameters it had; make the bundle again (tarvelin new --format lv2)";
+    }
+
     /** Whether the bundle's description was written from the configuration as it is now. */
     static bool matches (const juce::File& manifest, const juce::File& configuration)
     {

@@ -92,9 +92,9 @@ std::string Lv2Description::describeManifest (const TarvelinEnvironment& environ
                        + "    lv2:binary <" + Lv2Identity::percentEncode (environment.name) + ".so> ;\n"
                        + "    rdfs:seeAlso " + seeAlso + " .\n";
 
-    if (hasPresets (environment))
+    if (environment.programsNamed)
         for (int i = 0; i < processor.getNumPrograms(); ++i)
-            text += "\n<" + uri + "#preset" + std::to_string (i + 1) + ">\n    a pset:Preset ;\n    lv2:appliesTo <" + uri
+            text += "\n<" + Lv2Identity::getPresetUri (uri, i + 1) + ">\n    a pset:Preset ;\n    lv2:appliesTo <" + uri
                     + "> ;\n    rdfs:seeAlso " + seeAlso + " .\n";
 
     return text;
@@ -200,23 +200,18 @@ std::string Lv2Description::describeEditor (const TarvelinEnvironment& environme
 // A preset chooses its program: the state it restores holds only the program's number.
 std::string Lv2Description::describePresets (TarvelinAudioProcessor& processor, const std::string& uri)
 {
-    if (! hasPresets (processor.getEnvironment()))
+    if (! processor.getEnvironment().programsNamed)
         return {};
 
     std::string text = "\n<" + Lv2Identity::getProgramKey (uri) + ">\n    a rdf:Property ;\n    rdfs:label \"program\" ;\n"
                        "    rdfs:comment \"The program a preset chooses, from 1.\" ;\n    rdfs:range atom:Int .\n";
 
     for (int i = 0; i < processor.getNumPrograms(); ++i)
-        text += "\n<" + uri + "#preset" + std::to_string (i + 1) + ">\n    a pset:Preset ;\n    lv2:appliesTo <" + uri + "> ;\n"
+        text += "\n<" + Lv2Identity::getPresetUri (uri, i + 1) + ">\n    a pset:Preset ;\n    lv2:appliesTo <" + uri + "> ;\n"
                 "    rdfs:label " + quote (processor.getProgramName (i)) + " ;\n"
                 "    state:state [\n        <" + Lv2Identity::getProgramKey (uri) + "> " + std::to_string (i + 1) + " ;\n    ] .\n";
 
     return text;
-}
-
-bool Lv2Description::hasPresets (const TarvelinEnvironment& environment) noexcept
-{
-    return environment.programsNamed;
 }
 
 std::string Lv2Description::quote (const juce::String& text)

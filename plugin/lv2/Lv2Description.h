@@ -31,7 +31,6 @@ private:
     static std::string describePorts (const TarvelinEnvironment& environment, TarvelinAudioProcessor& processor);
     static std::string describeEditor (const TarvelinEnvironment& environment, const std::string& uri);
     static std::string describePresets (TarvelinAudioProcessor& processor, const std::string& uri);
-    static bool hasPresets (const TarvelinEnvironment& environment) noexcept;
     static std::string quote (const juce::String& text);
     static std::string number (double value);
 };

@@ -1,33 +1,20 @@
 #include "Lv2Editor.h"
 
+#include "Lv2Features.h"
 #include "Lv2MessageThread.h"
 #include "host/TarvelinAudioProcessor.h"
-
-#include <cstring>
 
 namespace tarvelin
 {
 
-namespace
-{
-    const void* findFeature (const LV2_Feature* const* features, const char* uri)
-    {
-        for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-            if (std::strcmp ((*feature)->URI, uri) == 0)
-                return (*feature)->data;
-
-        return nullptr;
-    }
-}
-
 std::unique_ptr<Lv2Editor> Lv2Editor::create (TarvelinAudioProcessor& processor, const LV2_Feature* const* features)
 {
-    auto* parent = const_cast<void*> (findFeature (features, LV2_UI__parent));
+    auto* parent = findLv2Feature<void> (features, LV2_UI__parent);
 
     if (parent == nullptr)
         return {};
 
-    const auto* resize = static_cast<const LV2UI_Resize*> (findFeature (features, LV2_UI__resize));
+    const auto* resize = findLv2Feature<const LV2UI_Resize> (features, LV2_UI__resize);
     return std::unique_ptr<Lv2Editor> (new Lv2Editor (processor, parent, resize));
 }
 

@@ -3,6 +3,7 @@
 
 #include "Lv2Description.h"
 #include "Lv2Editor.h"
+#include "Lv2Features.h"
 #include "Lv2Identity.h"
 #include "Lv2Plugin.h"
 
@@ -56,11 +57,7 @@ namespace
     LV2UI_Handle instantiateEditor (const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function,
                                     LV2UI_Controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
     {
-        Lv2Plugin* plugin = nullptr;
-
-        for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-            if (std::strcmp ((*feature)->URI, LV2_INSTANCE_ACCESS_URI) == 0)
-                plugin = static_cast<Lv2Plugin*> ((*feature)->data);
+        auto* plugin = tarvelin::findLv2Feature<Lv2Plugin> (features, LV2_INSTANCE_ACCESS_URI);
 
         if (plugin == nullptr)
             return nullptr;

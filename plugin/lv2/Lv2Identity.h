@@ -36,6 +36,9 @@ public:
     static std::string getStateKey (const std::string& pluginUri)    { return pluginUri + "#state"; }
     static std::string getProgramKey (const std::string& pluginUri)  { return pluginUri + "#program"; }
 
+    /** The preset that chooses the program, from 1. */
+    static std::string getPresetUri (const std::string& pluginUri, int program)  { return pluginUri + "#preset" + std::to_string (program); }
+
     /** The editor, an X11 UI. */
     static std::string getEditorUri (const std::string& pluginUri)   { return pluginUri + "#editor"; }
 

@@ -1,6 +1,7 @@
 #include "Lv2Plugin.h"
 
 #include "ConfigurationFingerprint.h"
+#include "Lv2Features.h"
 #include "Lv2Identity.h"
 
 #include <lv2/atom/util.h>
@@ -17,21 +18,11 @@ namespace
 {
     // Blocks longer than the host promised, or than this when it promised nothing, are played in parts.
     constexpr int defaultMaximumBlockSize = 4096;
-
-    template <typename Feature>
-    Feature* findFeature (const LV2_Feature* const* features, const char* uri)
-    {
-        for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-            if (std::strcmp ((*feature)->URI, uri) == 0)
-                return static_cast<Feature*> ((*feature)->data);
-
-        return nullptr;
-    }
 }
 
 std::unique_ptr<Lv2Plugin> Lv2Plugin::create (double sampleRate, const LV2_Feature* const* features)
 {
-    auto* map = findFeature<LV2_URID_Map> (features, LV2_URID__map);
+    auto* map = findLv2Feature<LV2_URID_Map> (features, LV2_URID__map);
 
     if (map == nullptr)
         return {};
@@ -41,7 +32,7 @@ std::unique_ptr<Lv2Plugin> Lv2Plugin::create (double sampleRate, const LV2_Featu
 
 int Lv2Plugin::findMaximumBlockSize (const LV2_Feature* const* features, LV2_URID_Map& map)
 {
-    const auto* options = findFeature<const LV2_Options_Option> (features, LV2_OPTIONS__options);
+    const auto* options = findLv2Feature<const LV2_Options_Option> (features, LV2_OPTIONS__options);
     const auto maximum = map.map (map.handle, LV2_BUF_SIZE__maxBlockLength);
     const auto atomInt = map.map (map.handle, LV2_ATOM__Int);
 
@@ -74,8 +65,7 @@ Lv2Plugin::Lv2Plugin (double rate, int maximumBlock, LV2_URID_Map& mapToUse)
         parameterUrids.push_back (urid (uri.c_str()));
 
     // The host reads the values it was not given once the plug-in runs.
-    for (size_t i = 0; i < parameterUrids.size(); ++i)
-        parameterChanged[i] = true;
+    tellEveryValue();
 
     lv2_atom_forge_init (&forge, &map);
     hostMidi.ensureSize (4096);
@@ -94,9 +84,7 @@ void Lv2Plugin::tellWhenTheConfigurationChanged()
     const juce::File configuration (environment.configurationFile);
 
     if (configuration.existsAsFile() && ! ConfigurationFingerprint::matches (Lv2Identity::getManifestFile (environment), configuration))
-        processor.addMessage (TarvelinConsoleLevel::error,
-                              "tarvelin " + configuration.getFileName().toStdString() + " changed after the LV2 bundle was made: "
-                              "hosts still see the ports and parameters it had; make the bundle again (tarvelin new --format lv2)");
+        processor.addMessage (TarvelinConsoleLevel::error, ("tarvelin " + ConfigurationFingerprint::describeChange (configuration)).toStdString());
 }
 
 Lv2Plugin::~Lv2Plugin()
@@ -172,8 +160,7 @@ void Lv2Plugin::readControl()
             if (object.body.otype == uris.patchSet)
                 readParameterChange (object);
             else if (object.body.otype == uris.patchGet)
-                for (size_t i = 0; i < parameterUrids.size(); ++i)
-                    parameterChanged[i] = true;
+                tellEveryValue();
             else if (object.body.otype == uris.timePosition)
                 playHead.read (object);
         }
@@ -275,6 +262,12 @@ void Lv2Plugin::writeParameter (LV2_Atom_Forge& atomForge, int index)
     lv2_atom_forge_pop (&atomForge, &frame);
 }
 
+void Lv2Plugin::tellEveryValue() noexcept
+{
+    for (size_t i = 0; i < parameterUrids.size(); ++i)
+        parameterChanged[i] = true;
+}
+
 void Lv2Plugin::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float)
 {
     if (index >= 0 && index < (int) parameterUrids.size())
@@ -302,8 +295,7 @@ LV2_State_Status Lv2Plugin::restore (LV2_State_Retrieve_Function retrieve, LV2_S
     if (const auto* program = retrieve (handle, uris.programKey, &size, &type, &flags); program != nullptr && type == uris.atomInt)
         processor.setCurrentProgram (*static_cast<const int32_t*> (program) - 1);
 
-    for (size_t i = 0; i < parameterUrids.size(); ++i)
-        parameterChanged[i] = true;
+    tellEveryValue();
 
     return LV2_STATE_SUCCESS;
 }

@@ -57,6 +57,9 @@ private:
     void processInChunks (uint32_t numSamples);
     void processChunk (uint32_t start, uint32_t length);
     void writeParameterChanges();
+
+    /** The next block tells the host every parameter's value. */
+    void tellEveryValue() noexcept;
     void writeParameter (LV2_Atom_Forge& forge, int index);
     void writePatchMidi (LV2_Atom_Forge& forge, uint32_t start);
 

@@ -45,8 +45,9 @@ void PatchLife::openInRunningEngine()
 
 /*  The patch opens once, at the engine's rate: the host's first preparation's
     or, when something needs it before, the rate the engine was made with.
-    What the host gave before reaches it in the order the host gave it. A
-    value the patch sets while it loads does not override one the host gave.
+    What the host gave before reaches it in the order the host gave it, after
+    the program the host shows when it chose none. A value the patch sets
+    while it loads, that program's too, does not override one the host gave.
 */
 void PatchLife::openOnce()
 {
@@ -146,6 +147,7 @@ void PatchLife::preparing (double sampleRate, int maximumBlockSize)
 {
     const bool first = ! preparedBefore.exchange (true);
 
+    // The engine takes the host's rate before the patch opens in it.
     if (parts.replay.isKeeping())
     {
         parts.instance.prepareDsp (parts.processor.getTotalNumInputChannels(), parts.processor.getTotalNumOutputChannels(),

@@ -52,8 +52,7 @@ void CheckCommand::run (const juce::ArgumentList& argumentList)
     if (given.isLv2())
     {
         if (! tarvelin::ConfigurationFingerprint::matches (given.getFolder().getChildFile ("manifest.ttl"), given.getConfigurationFile()))
-            errors.add ("Error: " + given.getConfigurationFile().getFileName() + " changed after the LV2 bundle was made: hosts "
-                        "still see the ports and parameters it had; make the bundle again (tarvelin new --format lv2)");
+            errors.add ("Error: " + tarvelin::ConfigurationFingerprint::describeChange (given.getConfigurationFile()));
 
         vst3Copy = std::make_unique<Vst3CopyOfLv2Bundle> (given);
     }
